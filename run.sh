@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds KestroGAS (Release) and starts it in the working folder work/.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-deps
+
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRO_BUILD_TESTS=OFF
+cmake --build build-release --parallel "$(nproc)" --target KestroGAS
+
+mkdir -p work
+if [ -x tools/write-default-settings ] && [ ! -e work/KestroGAS.ini ]; then
+  tools/write-default-settings work/KestroGAS.ini
+fi
+
+cd work
+exec ../build-release/src/KestroGAS "$@"

@@ -1,0 +1,8 @@
+#include "KestroSession.h"
+
+KestroSession::KestroSession(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KestroSession::~KestroSession() = default;
