@@ -1,11 +1,45 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "session/AppState.h"
+#include "session/KestroSession.h"
+#include "session/SingleInstance.h"
+#include "session/TerminationSignals.h"
+#include "shell/TForm_KestroGAS.h"
 
-int main(int argc, char *argv[])
-{
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("KestroGAS"));
-    window.show();
-    return app.exec();
+    const AppState state = AppState::fromProcess(QString::fromLocal8Bit(argv[0]));
+    app.setApplicationName(QStringLiteral("KestroGAS"));
+    app.setApplicationDisplayName(state.applicationTitle());
+
+    std::unique_ptr<KestroSession> session;
+    std::unique_ptr<TForm_KestroGAS> window;
+    // Closing from outside (a newer copy, SIGTERM, SIGINT) is the same as closing the window.
+    const auto closeProgram = [&] {
+        if (window)
+            window->close();
+        else
+            app.quit();
+    };
+
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, closeProgram);
+
+    SingleInstance instance(state.programName());
+    QObject::connect(&instance, &SingleInstance::closeRequested, &app, closeProgram);
+    QObject::connect(&instance, &SingleInstance::ready, &app, [&] {
+        session = std::make_unique<KestroSession>(state);
+        session->load();
+        window = std::make_unique<TForm_KestroGAS>(*session);
+        window->startUp();
+        window->showFromSettings();
+    });
+    instance.start();
+
+    const int result = app.exec();
+    window.reset();
+    session.reset();
+    return result;
 }

@@ -1,8 +1,36 @@
 #include "KestroSession.h"
 
-KestroSession::KestroSession(QObject *parent)
-    : QObject(parent)
-{
+#include "settings/Settings_Class.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString argv0() {
+    const QStringList arguments = QCoreApplication::arguments();
+    return arguments.isEmpty() ? QString() : arguments.first();
 }
 
+} // namespace
+
+KestroSession::KestroSession(QObject *parent)
+    : KestroSession(AppState::fromProcess(argv0()), parent) {}
+
+KestroSession::KestroSession(const AppState &app, QObject *parent)
+    : QObject(parent)
+    , app_(app)
+    , settings_(std::make_unique<Settings_Class>(app.settingsFilePath(), app.startDir(),
+                                                 app.programName())) {}
+
 KestroSession::~KestroSession() = default;
+
+void KestroSession::load() {
+    settings_->load();
+}
+
+bool KestroSession::saveAtExit() {
+    if (settings_->writeAtExit())
+        return true;
+    qWarning("Settings not saved: %s", qPrintable(settings_->errorString()));
+    return false;
+}

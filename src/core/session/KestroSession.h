@@ -1,12 +1,32 @@
 #pragma once
 
+#include "session/AppState.h"
+
 #include <QObject>
+
+#include <memory>
+
+class Settings_Class;
 
 // The composition root: creates the program-wide single instances, wires them together and
 // releases them at exit. Windows receive the session and read what they show from it.
 class KestroSession : public QObject {
     Q_OBJECT
 public:
+    // A session for the current folder and the running program's name.
     explicit KestroSession(QObject *parent = nullptr);
+    explicit KestroSession(const AppState &app, QObject *parent = nullptr);
     ~KestroSession() override;
+
+    const AppState &app() const { return app_; }
+    Settings_Class &settings() const { return *settings_; }
+
+    // The settings file's values replace the defaults (start-up).
+    void load();
+    // The settings write of the shutdown; false when the file could not be written.
+    bool saveAtExit();
+
+private:
+    AppState app_;
+    std::unique_ptr<Settings_Class> settings_;
 };

@@ -1,0 +1,97 @@
+#include "TestPaths.h"
+
+#include "config/Key_Store.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+// The real KestroGAS program started in an empty folder.
+class ShellProcessTest : public QObject {
+    Q_OBJECT
+
+private:
+    static constexpr int StartMs = 20000;
+
+    QTemporaryDir work_;
+    QTemporaryDir sockets_;
+
+    std::unique_ptr<QProcess> start() {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The local socket lives in the temporary folder: this test's copies only meet each
+        // other, never a copy another test runs at the same time.
+        env.insert("TMPDIR", sockets_.path());
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(work_.path());
+        process->setProgram(TestPaths::binaryDir() + "/src/KestroGAS");
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start();
+        return process;
+    }
+    // The program has taken over once its local socket exists.
+    bool waitUntilRunning(int expectedSockets) {
+        return QTest::qWaitFor(
+            [&] { return QDir(sockets_.path()).entryList(QDir::System).size() >= expectedSockets; },
+            StartMs);
+    }
+    QString iniPath() const { return work_.filePath("KestroGAS.ini"); }
+
+private slots:
+    void init() {
+        QFile::remove(iniPath());
+        for (const QString &name : QDir(sockets_.path()).entryList(QDir::System))
+            QFile::remove(sockets_.filePath(name));
+    }
+
+    void sigtermSavesTheSettings() {
+        auto program = start();
+        QVERIFY(program->waitForStarted());
+        QVERIFY(waitUntilRunning(1));
+        QVERIFY(!QFile::exists(iniPath()));
+        ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+        QVERIFY(program->waitForFinished(StartMs));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY(text.contains("\r\nReply_Delay" + QByteArray(18, ' ') + "60 {}\r\n"));
+        Key_Store store;
+        QVERIFY(store.Store_Open(iniPath()));
+        const auto secret = store.Store_Find("Secret_Key");
+        QVERIFY(secret);
+        QCOMPARE(secret->value, QString());
+    }
+
+    void newestCopyWins() {
+        auto first = start();
+        QVERIFY(first->waitForStarted());
+        QVERIFY(waitUntilRunning(1));
+        QSignalSpy firstFinished(first.get(), &QProcess::finished);
+
+        auto second = start();
+        QVERIFY(second->waitForStarted());
+        QVERIFY(firstFinished.wait(StartMs));
+        // The first one went through its normal shutdown and saved its settings.
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+        QVERIFY(QFile::exists(iniPath()));
+        QVERIFY(waitUntilRunning(1));
+        QCOMPARE(second->state(), QProcess::Running);
+
+        ::kill(static_cast<pid_t>(second->processId()), SIGINT);
+        QVERIFY(second->waitForFinished(StartMs));
+        QCOMPARE(second->exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ShellProcessTest)
+#include "tst_shell_process.moc"
