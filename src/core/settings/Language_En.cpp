@@ -10,6 +10,7 @@ namespace {
 
 using Entry = Language_En::Entry;
 
+// clang-format off
 constexpr Entry MainTable[] = {
     // Common words
     {"Version", "Version"},
@@ -97,8 +98,7 @@ constexpr Entry MainTable[] = {
     {"Finds_Port", "Port found"},
 
     // Control strip
-    {"Button_StepbyStep_Hint",
-     "Step-by-step installation: connection, configuration, R.P.M. and autocalibration"},
+    {"Button_StepbyStep_Hint", "Step-by-step installation: connection, configuration, R.P.M. and autocalibration"},
     {"Button_KestroGAS_Hint", "Run program"},
     {"Button_Gas_Fors_All_Hint", "Force gas on all cylinders"},
     {"Button_Gas_Fors1_Hint", "Force gas on cylinder 1"},
@@ -164,10 +164,8 @@ constexpr Entry MainTable[] = {
     {"RPM_Prescaler_Hint", "Number of R.P.M. pulses per engine revolution"},
     {"RPM_set_Hint", "Send the R.P.M. settings to the ECU"},
     {"RPM_Scaler_Hint", "Find the prescaler automatically on a running engine"},
-    {"RPM_Scaler_Sensitiv_Hint",
-     "Find the threshold of sensitivity and the prescaler automatically on a running engine"},
-    {"RPM_Virtual_ON_Hint",
-     "Compute the R.P.M. from the petrol injector pulses when there is no R.P.M. wire"},
+    {"RPM_Scaler_Sensitiv_Hint", "Find the threshold of sensitivity and the prescaler automatically on a running engine"},
+    {"RPM_Virtual_ON_Hint", "Compute the R.P.M. from the petrol injector pulses when there is no R.P.M. wire"},
     {"GroupBox_CFG_Switch_PG", "Switching petrol to gas"},
     {"Label_CFG_PG_DualFuelInject_ON", "Dual-fuel injection at switching"},
     {"Label_CFG_PG_PressInject", "Minimum gas pressure"},
@@ -711,27 +709,22 @@ constexpr Entry MainTable[] = {
     {"BW_Virtual_RPM_With_Logic_Level", "Virtual R.P.M. with logic level"},
     {"Label_CFG_RPM_BW_Voltage_Level", "Voltage level"},
     {"CFG_RPM_BW_Physical_Hint", "The brown wire carries the R.P.M. signal"},
-    {"CFG_RPM_BW_Power_Level_Hint",
-     "The brown wire is switched on with the ignition at battery level"},
-    {"CFG_RPM_BW_Logic_Level_B_Hint",
-     "The brown wire carries a logic level signal, active at battery level"},
-    {"CFG_RPM_BW_Logic_Level_S_Hint",
-     "The brown wire carries a logic level signal, active at signal level"},
+    {"CFG_RPM_BW_Power_Level_Hint", "The brown wire is switched on with the ignition at battery level"},
+    {"CFG_RPM_BW_Logic_Level_B_Hint", "The brown wire carries a logic level signal, active at battery level"},
+    {"CFG_RPM_BW_Logic_Level_S_Hint", "The brown wire carries a logic level signal, active at signal level"},
     {"Label_CFG_PG_Yellow_Wire", "Yellow wire"},
     {"YW_Function_Off", "Not used"},
     {"YW_Function_Off_Hint", "The yellow wire has no function"},
     {"YW_TMR_ON_After_Set", "Timer on after setting"},
     {"YW_TMR_ON_After_Set_Timer_1", "Timer"},
-    {"YW_TMR_ON_After_Set_Hint",
-     "The yellow wire is switched on for a set time after the switch to gas"},
+    {"YW_TMR_ON_After_Set_Hint", "The yellow wire is switched on for a set time after the switch to gas"},
     {"YW_Gas_Increaser_Name", "Gas increaser"},
     {"YW_Gas_Increaser_Hint", "The yellow wire raises the gas amount by the given percentage"},
     {"YW_Gas_Increaser_PerCent", "Increase, %"},
     {"Label_CFG_RPM_GI_Close_ON", "Close gas injectors without R.P.M."},
     {"CFG_RPM_GI_Close_ON_Hint", "Close the gas injectors when the R.P.M. signal is lost"},
     {"Label_CFG_PI_StartStopMode_ON", "Start-stop mode"},
-    {"CFG_PI_StartStopMode_ON_Hint",
-     "Stay on gas while the engine's start-stop system stops the engine"},
+    {"CFG_PI_StartStopMode_ON_Hint", "Stay on gas while the engine's start-stop system stops the engine"},
     {"Label_CFG_Pump_GV_PWM_ON", "Gas valve by PWM"},
     {"CFG_Pump_GV_PWM_ON_Hint", "Drive the gas valve with a pulse-width modulated signal"},
     {"Label_CFG_Pump_GV_Period", "Gas valve period"},
@@ -749,12 +742,18 @@ constexpr Entry MainTable[] = {
 };
 
 constexpr Entry ClientsWindow[] = {
-    {"Form_DTB", "Clients database"},       {"Label_DTB_Comments", "Comments"},
-    {"Button_DTB_Car_Num", "Car number"},   {"Button_DTB_Car_Model", "Model"},
-    {"Button_DTB_Car_Engine", "Engine"},    {"Button_DTB_Car_Jet", "Injectors"},
-    {"Button_DTB_Save_Date", "Saved"},      {"Button_DTB_Mounting_Date", "Mounted"},
-    {"Button_DTB_User_Name", "Name"},       {"Button_DTB_User_Phone", "Phone"},
-    {"Button_DTB_User_Address", "Address"}, {"Button_DTB_Load", "Load"},
+    {"Form_DTB", "Clients database"},
+    {"Label_DTB_Comments", "Comments"},
+    {"Button_DTB_Car_Num", "Car number"},
+    {"Button_DTB_Car_Model", "Model"},
+    {"Button_DTB_Car_Engine", "Engine"},
+    {"Button_DTB_Car_Jet", "Injectors"},
+    {"Button_DTB_Save_Date", "Saved"},
+    {"Button_DTB_Mounting_Date", "Mounted"},
+    {"Button_DTB_User_Name", "Name"},
+    {"Button_DTB_User_Phone", "Phone"},
+    {"Button_DTB_User_Address", "Address"},
+    {"Button_DTB_Load", "Load"},
 };
 
 constexpr Entry TestDriveWindow[] = {
@@ -765,8 +764,7 @@ constexpr Entry TestDriveWindow[] = {
     {"Label_Drive_From", "From"},
     {"Label_Drive_To", "To"},
     {"Button_Drive_Set", "Set"},
-    {"Button_Drive_Set_Hint", "For the coordination of R.P.M and speed press this button at "
-                              "achievement specified above speeds"},
+    {"Button_Drive_Set_Hint", "For the coordination of R.P.M and speed press this button at achievement specified above speeds"},
 };
 
 constexpr Entry RpmScalerWindow[] = {
@@ -774,25 +772,17 @@ constexpr Entry RpmScalerWindow[] = {
     {"Label_RPM_RPM", "R.P.M."},
     {"Label_RPM_Scaler", "Prescaler"},
     {"Label_RPM_Sensitiv", "Threshold of sensetivity (V)"},
-    {"Label_RPM_Comment_Set_PreStart",
-     "For start automatic definition of a threshold of sensitivity and a prescaler of R.P.M. press "
-     "button \"Start\"."},
-    {"Label_RPM_Comment_Set_PreStart_S",
-     "For start automatic definition of R.P.M. press button \"Start\"."},
+    {"Label_RPM_Comment_Set_PreStart", "For start automatic definition of a threshold of sensitivity and a prescaler of R.P.M. press button \"Start\"."},
+    {"Label_RPM_Comment_Set_PreStart_S", "For start automatic definition of R.P.M. press button \"Start\"."},
     {"Label_RPM_Comment_Set_Scaler", "Setting prescaler of R.P.M."},
     {"Label_RPM_Comment_Set_Sensitiv", "Setting threshold of sensetivity of R.P.M."},
     {"Label_RPM_Comment_Set_Check", "The checking R.P.M. of idling."},
-    {"Label_RPM_Comment_Set_Bad", "The correct variant of a threshold of sensitivity and prescaler "
-                                  "is not found. Execute installations manually."},
-    {"Label_RPM_Comment_Set_Bad_S",
-     "The correct variant of prescaler is not found. Execute installations manually."},
-    {"Label_RPM_Comment_Set_Good",
-     "Installation of a threshold of sensitivity and prescaler is successfully completed."},
+    {"Label_RPM_Comment_Set_Bad", "The correct variant of a threshold of sensitivity and prescaler is not found. Execute installations manually."},
+    {"Label_RPM_Comment_Set_Bad_S", "The correct variant of prescaler is not found. Execute installations manually."},
+    {"Label_RPM_Comment_Set_Good", "Installation of a threshold of sensitivity and prescaler is successfully completed."},
     {"Label_RPM_Comment_Set_Good_S", "Installation of prescaler is successfully completed."},
-    {"Label_RPM_Comment_Set_Stopped", "Installation of a threshold of sensitivity and prescaler is "
-                                      "interrupted. Factory parameters are restored."},
-    {"Label_RPM_Comment_Set_Stopped_S",
-     "Installation of prescaler is interrupted. Factory parameters are restored."},
+    {"Label_RPM_Comment_Set_Stopped", "Installation of a threshold of sensitivity and prescaler is interrupted. Factory parameters are restored."},
+    {"Label_RPM_Comment_Set_Stopped_S", "Installation of prescaler is interrupted. Factory parameters are restored."},
 };
 
 constexpr Entry LoaderWindow[] = {
@@ -809,16 +799,13 @@ constexpr Entry LoaderWindow[] = {
     {"Loader_Save_CFG", "Configuration data is saved to a file"},
     {"Loader_File_Error", "The file is damaged or is not a program file"},
     {"Compatible_File_Error", "Not compatible system and HEX file"},
-    {"Loader_Error_Version_From",
-     "It is possible to download the program into ECU to beginning with versions"},
+    {"Loader_Error_Version_From", "It is possible to download the program into ECU to beginning with versions"},
     {"Loader_Error_Version_To", "and up to"},
     {"Button_Loader_Browse", "Browse"},
     {"Button_Loader_Load", "Load"},
     {"Button_Loader_Exit", "Exit"},
-    {"Label_Loader_Prompt_off", "Turn the ignition off and wait desconnect of the program. PROGRAM "
-                                "DOES NOT CLOSE ! NOT DISCONNECT ADAPTER !"},
-    {"Label_Loader_Prompt_on",
-     "Switch on the ignition and after the connection, select the file by clicking \"Browse\""},
+    {"Label_Loader_Prompt_off", "Turn the ignition off and wait desconnect of the program. PROGRAM DOES NOT CLOSE ! NOT DISCONNECT ADAPTER !"},
+    {"Label_Loader_Prompt_on", "Switch on the ignition and after the connection, select the file by clicking \"Browse\""},
 };
 
 constexpr Entry PasswordWindow[] = {
@@ -834,8 +821,7 @@ constexpr Entry PasswordWindow[] = {
     {"Button_PSW_Set", "Establish"},
     {"Label_PSW_Incorrect", "Incorrect password"},
     {"Label_PSW_Recom1", "The password may hold up to 8 symbols."},
-    {"Label_PSW_Recom2",
-     "Keep the password in a safe place: without it the ECU settings cannot be changed."},
+    {"Label_PSW_Recom2", "Keep the password in a safe place: without it the ECU settings cannot be changed."},
     {"Label_PSW_Save", "Remember the password in your computer"},
     {"Button_PSW_Check", "Check"},
     {"Button_PSW_Default", "Reset your password and set to factory settings"},
@@ -878,6 +864,8 @@ constexpr Entry FontWindow[] = {
     {"Label_FONT_Tools_Bar", "Graphic text size of the control panel"},
     {"Button_FONT_Setting", "Font setting"},
 };
+
+// clang-format on
 
 // Consulted in this order.
 constexpr std::array<std::span<const Entry>, Language_En::PartCount> Parts = {
