@@ -44,8 +44,7 @@ signals:
     void failed();
 
 protected:
-    void setPortFailed()
-    {
+    void setPortFailed() {
         const bool wasFailed = m_portFailed;
         m_portFailed = true;
         if (!wasFailed)

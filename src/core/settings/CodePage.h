@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// 8-bit text of the program's files (.ini, .cfg, .lng, Passwords.txt). Those files stay
+// exchangeable with installations that write them in the language's Windows code page.
+class CodePage {
+public:
+    // The code page used when a language names none.
+    static QString defaultName() { return QStringLiteral("WINDOWS-1252"); }
+
+    // True when the system's iconv knows the code page.
+    static bool isKnown(const QString &codePageName);
+
+    // Bytes the code page leaves undefined come back as the character of the same number, so a
+    // file read and written again keeps them. An unknown code page is read as Latin-1.
+    static QString decode(const QByteArray &bytes, const QString &codePageName);
+
+    // Characters the code page cannot hold become "?". An unknown code page writes Latin-1.
+    static QByteArray encode(const QString &text, const QString &codePageName);
+
+    // Reads a whole file's bytes: UTF-8 when they start with a UTF-8 byte-order mark (which is
+    // dropped), otherwise the code page. Sets *wasUtf8 when given.
+    static QString decodeFile(const QByteArray &bytes, const QString &codePageName,
+                              bool *wasUtf8 = nullptr);
+};
