@@ -1,26 +1,16 @@
 #include "Language.h"
 
+#include "CodePage.h"
 #include "HintWrap.h"
 #include "Language_En.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace {
 
 const QString FileSuffix = QStringLiteral(".lng");
-
-QString decodeText(const QByteArray &bytes, const QByteArray &codePage) {
-    static const QByteArray Utf8Bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(Utf8Bom))
-        return QString::fromUtf8(bytes.sliced(Utf8Bom.size()));
-    QStringDecoder decoder(codePage.constData());
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
 
 // The name comes from the settings file: it must stay a plain file name inside the folder.
 bool isPlainName(const QString &name) {
@@ -37,8 +27,7 @@ bool isPlainName(const QString &name) {
 } // namespace
 
 Language::Language(QObject *parent)
-    : QObject(parent)
-    , m_decoder(decodeText) {}
+    : QObject(parent) {}
 
 void Language::setFolder(const QString &folder) {
     m_folder = folder;
@@ -61,10 +50,6 @@ void Language::setEnglishMenu(bool on) {
         return;
     m_englishMenu = on;
     emit changed();
-}
-
-void Language::setDecoder(Decoder decoder) {
-    m_decoder = decoder ? std::move(decoder) : Decoder(decodeText);
 }
 
 void Language::load() {
@@ -141,7 +126,7 @@ LanguageTable Language::readTable() const {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return LanguageTable::parse(m_decoder(file.readAll(), m_codePage));
+    return LanguageTable::parse(CodePage::decodeFile(file.readAll(), m_codePage));
 }
 
 QStringList Language::languageList() const {

@@ -2,13 +2,11 @@
 
 #include "LanguageTable.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-#include <functional>
 #include <optional>
 
 // Texts by key in the chosen language, falling back to the built-in English table.
@@ -19,9 +17,6 @@ class Language : public QObject {
 public:
     static constexpr int MaxListed = 20; // "English" plus up to 19 files
     static inline const QString English = QStringLiteral("English");
-
-    // Turns the raw bytes of a language file into text, given the language's code page.
-    using Decoder = std::function<QString(const QByteArray &bytes, const QByteArray &codePage)>;
 
     explicit Language(QObject *parent = nullptr);
 
@@ -34,9 +29,9 @@ public:
     bool englishMenu() const { return m_englishMenu; }
     void setHintLength(int length) { m_hintLength = length; }
     int hintLength() const { return m_hintLength; }
-    void setCodePage(const QByteArray &codePage) { m_codePage = codePage; }
-    QByteArray codePage() const { return m_codePage; }
-    void setDecoder(Decoder decoder);
+    // The code page of the language's character set; files with a UTF-8 mark are read as UTF-8.
+    void setCodePage(const QString &codePage) { m_codePage = codePage; }
+    QString codePage() const { return m_codePage; }
 
     void load();
     void release();
@@ -69,7 +64,6 @@ private:
     QString m_language = English;
     bool m_englishMenu = false;
     int m_hintLength = 30;
-    QByteArray m_codePage = "WINDOWS-1252";
-    Decoder m_decoder;
+    QString m_codePage = QStringLiteral("WINDOWS-1252");
     std::optional<LanguageTable> m_table;
 };
