@@ -1,5 +1,7 @@
 #include "KestroSession.h"
 
+#include "settings/Language.h"
+#include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,9 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     : QObject(parent)
     , app_(app)
     , settings_(std::make_unique<Settings_Class>(app.settingsFilePath(), app.startDir(),
-                                                 app.programName())) {}
+                                                 app.programName()))
+    , m_language(std::make_unique<Language>())
+    , m_messages(std::make_unique<MessagePoster>(*m_language)) {}
 
 KestroSession::~KestroSession() = default;
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class Language;
+class MessagePoster;
 class Settings_Class;
 
 // The composition root: creates the program-wide single instances, wires them together and
@@ -26,7 +28,14 @@ public:
     // The settings write of the shutdown; false when the file could not be written.
     bool saveAtExit();
 
+    // Texts by key in the chosen language.
+    Language &language() { return *m_language; }
+    // Messages for the message window: post(type, text or key, colour).
+    MessagePoster &messages() { return *m_messages; }
+
 private:
     AppState app_;
     std::unique_ptr<Settings_Class> settings_;
+    std::unique_ptr<Language> m_language;
+    std::unique_ptr<MessagePoster> m_messages;
 };
