@@ -1,0 +1,89 @@
+#include "Dashboard.h"
+
+#include "dashboard/KestroMSG_Class.h"
+
+namespace {
+// The lambda pictures' design sizes; drawing scales them to the widgets' real sizes.
+constexpr QSize GeneralLambdaSize(300, 64);
+constexpr QSize CalibrationLambdaSize(300, 64);
+constexpr QSize AutoCalibrationLambdaSize(400, 100);
+} // namespace
+
+Dashboard::Dashboard(KestroMSG_Class &messages, QObject *parent)
+    : QObject(parent)
+    , m_workMode(m_forceGas, m_lamps)
+    , m_status(messages, m_forceGas, m_pump)
+    , m_lambda{{LambdaHistory::GeneralPoints, GeneralLambdaSize},
+               {LambdaHistory::CalibrationPoints, CalibrationLambdaSize},
+               {LambdaHistory::AutoCalibrationPoints, AutoCalibrationLambdaSize}} {
+    connect(&m_forceGas, &ForceGasButtons::operationRequested, this,
+            &Dashboard::operationRequested);
+    connect(&m_pump, &PumpTestState::operationRequested, this, &Dashboard::operationRequested);
+    connect(&m_pump, &PumpTestState::serviceFlagRequested, this, &Dashboard::serviceFlagRequested);
+    connect(&m_pump, &PumpTestState::runningChanged, &m_forceGas,
+            &ForceGasButtons::setPumpTestRunning);
+    connect(&m_workMode, &WorkModeDisplay::enableEcuControlsRequested, this,
+            &Dashboard::enableEcuControlsRequested);
+    connect(&m_status, &StatusWordMonitor::enableEcuControlsRequested, this,
+            &Dashboard::enableEcuControlsRequested);
+    connect(&m_status, &StatusWordMonitor::engineRunningChanged, this,
+            &Dashboard::engineRunningChanged);
+    connect(&m_status, &StatusWordMonitor::pumpTestStarted, this, &Dashboard::pumpTestStarted);
+}
+
+void Dashboard::setTextLookup(TextLookup lookup) {
+    m_pump.setTextLookup(lookup);
+    m_status.setTextLookup(std::move(lookup));
+}
+
+void Dashboard::setConnected(bool connected) {
+    m_connected = connected;
+    m_forceGas.setConnected(connected);
+}
+
+void Dashboard::setEcuControlsEnabled(bool enabled) {
+    m_forceGas.setControlsEnabled(enabled);
+}
+
+void Dashboard::setCylinders(int injectNum, bool dualInjection, bool haveConfiguration) {
+    m_forceGas.setActiveCylinders(
+        ForceGasButtons::activeCylinders(injectNum, dualInjection, haveConfiguration));
+}
+
+void Dashboard::setLambdaScale(int lambdaScale) {
+    for (LambdaHistory &history : m_lambda)
+        history.setLambdaScale(lambdaScale);
+    emit lambdaChanged();
+}
+
+void Dashboard::updateWorkMode(quint8 modeByte, quint8 gasMask) {
+    m_workMode.update(modeByte, gasMask, m_connected);
+}
+
+void Dashboard::updateLevelMode(quint8 levelByte) {
+    m_lamps.updateLevelMode(levelByte);
+}
+
+void Dashboard::updateStatusWord(const StatusWordMonitor::Reply &reply) {
+    if (m_connected)
+        m_status.update(reply);
+}
+
+void Dashboard::addLambda(int lambdaVolt) {
+    for (LambdaHistory &history : m_lambda)
+        history.append(lambdaVolt);
+    emit lambdaChanged();
+}
+
+void Dashboard::requestWorkModeChange() {
+    if (m_connected)
+        emit operationRequested(OperationNextWorkMode);
+}
+
+void Dashboard::requestPumpTest() {
+    m_pump.requestRun(m_connected);
+}
+
+const LambdaHistory &Dashboard::lambda(LambdaPicture picture) const {
+    return m_lambda[picture];
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dashboard/ForceGasButtons.h"
+#include "dashboard/LambdaHistory.h"
+#include "dashboard/PumpTestState.h"
+#include "dashboard/StatusWordMonitor.h"
+#include "dashboard/SwitchLamps.h"
+#include "dashboard/TextLookup.h"
+#include "dashboard/WorkModeDisplay.h"
+
+#include <QObject>
+
+class KestroMSG_Class;
+
+// The dashboard's state: work mode, force-gas buttons, pump test, switch lamps, lambda
+// histories and the status-word messages. The live data decoder feeds it on every reply;
+// the General tab and the status panels show it.
+class Dashboard : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int OperationNextWorkMode = 1;
+
+    enum LambdaPicture { GeneralLambda, CalibrationLambda, AutoCalibrationLambda, LambdaCount };
+
+    explicit Dashboard(KestroMSG_Class &messages, QObject *parent = nullptr);
+
+    void setTextLookup(TextLookup lookup);
+    void setConnected(bool connected);
+    bool connected() const { return m_connected; }
+    // The force-gas part of EnableEcuControls.
+    void setEcuControlsEnabled(bool enabled);
+    void setCylinders(int injectNum, bool dualInjection, bool haveConfiguration);
+    // A new lambda sensor type restarts the histories with its scale.
+    void setLambdaScale(int lambdaScale);
+
+    // Live data, reply by reply.
+    void updateWorkMode(quint8 modeByte, quint8 gasMask);
+    void updateLevelMode(quint8 levelByte);
+    // Only while connected: the remembered word must not move on the idle decode.
+    void updateStatusWord(const StatusWordMonitor::Reply &reply);
+    void addLambda(int lambdaVolt);
+
+    // Button_WorkMode and Button_GEN_Pump_Run.
+    void requestWorkModeChange();
+    void requestPumpTest();
+
+    ForceGasButtons &forceGas() { return m_forceGas; }
+    SwitchLamps &lamps() { return m_lamps; }
+    WorkModeDisplay &workMode() { return m_workMode; }
+    PumpTestState &pump() { return m_pump; }
+    StatusWordMonitor &status() { return m_status; }
+    const LambdaHistory &lambda(LambdaPicture picture) const;
+
+signals:
+    void operationRequested(int operation);
+    void serviceFlagRequested(quint8 flag);
+    void enableEcuControlsRequested();
+    void engineRunningChanged(bool running);
+    void pumpTestStarted();
+    void lambdaChanged();
+
+private:
+    ForceGasButtons m_forceGas;
+    SwitchLamps m_lamps;
+    WorkModeDisplay m_workMode;
+    PumpTestState m_pump;
+    StatusWordMonitor m_status;
+    LambdaHistory m_lambda[LambdaCount];
+    bool m_connected = false;
+};

@@ -1,0 +1,132 @@
+#include "ForceGasButtons.h"
+
+#include <algorithm>
+
+ForceGasButtons::ForceGasButtons(QObject *parent)
+    : QObject(parent) {}
+
+int ForceGasButtons::activeCylinders(int injectNum, bool dualInjection, bool haveConfiguration) {
+    if (!haveConfiguration)
+        return DefaultCylinders;
+    const int m = dualInjection ? injectNum / 2 : injectNum;
+    return std::clamp(m, 0, Count);
+}
+
+void ForceGasButtons::setActiveCylinders(int m) {
+    m_active = std::clamp(m, 0, Count);
+    publish();
+}
+
+bool ForceGasButtons::isDown(int k) const {
+    return k >= 1 && k <= Count && m_down[std::size_t(k - 1)];
+}
+
+bool ForceGasButtons::isEnabled(int k) const {
+    return allEnabled() && k >= 1 && k <= m_active;
+}
+
+bool ForceGasButtons::allEnabled() const {
+    return m_controlsEnabled && !m_pumpTestRunning;
+}
+
+bool ForceGasButtons::anyActiveDown() const {
+    return std::any_of(m_down.begin(), m_down.begin() + m_active, [](bool d) { return d; });
+}
+
+quint8 ForceGasButtons::mask() const {
+    quint8 bits = 0;
+    for (int k = 0; k < Count; ++k) {
+        if (m_down[std::size_t(k)])
+            bits |= quint8(1u << k);
+    }
+    return m_translate ? m_translate(bits) : bits;
+}
+
+void ForceGasButtons::setConnected(bool connected) {
+    m_connected = connected;
+    publish();
+}
+
+void ForceGasButtons::setControlsEnabled(bool enabled) {
+    m_controlsEnabled = enabled;
+    publish();
+}
+
+void ForceGasButtons::setPumpTestRunning(bool running) {
+    m_pumpTestRunning = running;
+    publish();
+}
+
+void ForceGasButtons::setMaskTranslator(std::function<quint8(quint8)> translate) {
+    m_translate = std::move(translate);
+    publish();
+}
+
+void ForceGasButtons::press(int k, bool down) {
+    if (k < 1 || k > Count)
+        return;
+    m_down[std::size_t(k - 1)] = down;
+    click();
+}
+
+void ForceGasButtons::pressAll(bool down) {
+    m_allDown = down;
+    clickAll();
+}
+
+void ForceGasButtons::toggle(int k) {
+    if (isEnabled(k))
+        press(k, !isDown(k));
+}
+
+void ForceGasButtons::toggleAll() {
+    if (allEnabled())
+        pressAll(!m_allDown);
+}
+
+void ForceGasButtons::mirrorGasMask(quint8 gasMask) {
+    for (int k = 0; k < Count; ++k)
+        m_down[std::size_t(k)] = (gasMask >> k) & 1u;
+    m_allDown = std::any_of(m_down.begin(), m_down.end(), [](bool d) { return d; });
+    publish();
+}
+
+void ForceGasButtons::releaseAll() {
+    m_down.fill(false);
+    m_allDown = false;
+    publish();
+}
+
+void ForceGasButtons::click() {
+    updateAllFromSingles();
+    publish();
+    // Releasing the last button asks for petrol even offline: the polling loop sends it later.
+    if (!anyActiveDown())
+        emit operationRequested(OperationPetrol);
+    else if (m_connected)
+        emit operationRequested(OperationForceGas);
+}
+
+void ForceGasButtons::clickAll() {
+    if (!m_connected) {
+        publish();
+        return;
+    }
+    for (int k = 0; k < m_active; ++k)
+        m_down[std::size_t(k)] = m_allDown;
+    publish();
+    emit operationRequested(m_allDown ? OperationForceGas : OperationPetrol);
+}
+
+void ForceGasButtons::updateAllFromSingles() {
+    m_allDown = anyActiveDown();
+}
+
+void ForceGasButtons::publish() {
+    const quint8 bits = mask();
+    if (bits != m_lastMask) {
+        m_lastMask = bits;
+        emit maskChanged(bits);
+    }
+    emit changed();
+}

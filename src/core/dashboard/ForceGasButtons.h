@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+// The eight force-gas buttons and "*": which are down, which may be pressed, the mask the ECU
+// gets, and the operation a press asks the polling loop for. The widgets only mirror this.
+class ForceGasButtons : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Count = 8;
+    static constexpr int OperationForceGas = 6;
+    static constexpr int OperationPetrol = 7;
+    // Cylinders served while no configuration is known.
+    static constexpr int DefaultCylinders = 4;
+
+    explicit ForceGasButtons(QObject *parent = nullptr);
+
+    // Buttons 1 .. m take part; m is Inject_Num, halved with the dual injection system.
+    static int activeCylinders(int injectNum, bool dualInjection, bool haveConfiguration);
+    void setActiveCylinders(int m);
+    int activeCylinders() const { return m_active; }
+
+    // k is 1 .. 8.
+    bool isDown(int k) const;
+    bool allDown() const { return m_allDown; }
+    bool isEnabled(int k) const;
+    bool allEnabled() const;
+    bool anyActiveDown() const;
+    // Bit k - 1 set when button k is down, after the dual-injection translation.
+    quint8 mask() const;
+
+    void setConnected(bool connected);
+    bool connected() const { return m_connected; }
+    // Follows EnableEcuControls and the engine and pressure events.
+    void setControlsEnabled(bool enabled);
+    bool controlsEnabled() const { return m_controlsEnabled; }
+    void setPumpTestRunning(bool running);
+    void setMaskTranslator(std::function<quint8(quint8)> translate);
+
+    // User actions: the button's new state, then its click.
+    void press(int k, bool down);
+    void pressAll(bool down);
+    // Hot keys: toggle and click, only when the button is enabled.
+    void toggle(int k);
+    void toggleAll();
+
+    // What a connected ECU reports in gas mode.
+    void mirrorGasMask(quint8 gasMask);
+    void releaseAll();
+
+signals:
+    void changed();
+    void operationRequested(int operation);
+    void maskChanged(quint8 mask);
+
+private:
+    void click();
+    void clickAll();
+    void updateAllFromSingles();
+    void publish();
+
+    std::array<bool, Count> m_down{};
+    bool m_allDown = false;
+    int m_active = DefaultCylinders;
+    bool m_connected = false;
+    bool m_controlsEnabled = false;
+    bool m_pumpTestRunning = false;
+    quint8 m_lastMask = 0;
+    std::function<quint8(quint8)> m_translate;
+};
