@@ -1,5 +1,7 @@
 #include "session/EcuChannel.h"
 
+#include "settings/Language.h"
+#include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
 EcuChannel::EcuChannel(QObject *parent)
@@ -13,6 +15,16 @@ EcuChannel::EcuChannel(QObject *parent)
 
 EcuChannel::~EcuChannel() {
     m_link.setExchangeClient(nullptr);
+}
+
+void EcuChannel::wireTextsAndMessages(const Language &language, MessagePoster &messages) {
+    m_connection.setTextLookup([&language](const QString &key) { return language.text(key); });
+    const auto post = [&messages](int kind, const QString &text, int colour) {
+        messages.post(kind, text, quint32(colour));
+    };
+    connect(&m_connection, &EcuConnection::messagePosted, &messages, post);
+    connect(&m_link, &EcuLink::messagePosted, &messages, post);
+    connect(&m_engine, &ScriptEngine::messagePosted, &messages, post);
 }
 
 void EcuChannel::useSettings(Settings_Class *settings) {

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+class Language;
+class MessagePoster;
 class Settings_Class;
 
 // Everything between a port name and a connected ECU, wired together: the port, the link,
@@ -18,6 +20,9 @@ public:
     explicit EcuChannel(QObject *parent = nullptr);
     ~EcuChannel() override;
 
+    // Texts by key for the connection's displays; its messages, the link's and the engine's
+    // go to the message window.
+    void wireTextsAndMessages(const Language &language, MessagePoster &messages);
     // The settings the connection follows; Port_Name is written back when the search picks a
     // port.
     void useSettings(Settings_Class *settings);
