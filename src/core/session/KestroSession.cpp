@@ -1,5 +1,6 @@
 #include "KestroSession.h"
 
+#include "session/EcuChannel.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
@@ -24,7 +25,10 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , settings_(std::make_unique<Settings_Class>(app.settingsFilePath(), app.startDir(),
                                                  app.programName()))
     , m_language(std::make_unique<Language>())
-    , m_messages(std::make_unique<MessagePoster>(*m_language)) {}
+    , m_messages(std::make_unique<MessagePoster>(*m_language))
+    , m_ecu(std::make_unique<EcuChannel>()) {
+    m_ecu->wireTextsAndMessages(*m_language, *m_messages);
+}
 
 KestroSession::~KestroSession() = default;
 
