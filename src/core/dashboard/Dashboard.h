@@ -29,6 +29,7 @@ public:
     bool connected() const { return m_connected; }
     // The force-gas part of EnableEcuControls.
     void setEcuControlsEnabled(bool enabled);
+    bool ecuControlsEnabled() const { return m_ecuControlsEnabled; }
     void setCylinders(int injectNum, bool dualInjection, bool haveConfiguration);
     // A new lambda sensor type restarts the histories with its scale.
     void setLambdaScale(int lambdaScale);
@@ -58,6 +59,7 @@ signals:
     void engineRunningChanged(bool running);
     void pumpTestStarted();
     void lambdaChanged();
+    void ecuControlsEnabledChanged(bool enabled);
 
 private:
     ForceGasButtons m_forceGas;
@@ -67,4 +69,5 @@ private:
     StatusWordMonitor m_status;
     LambdaHistory m_lambda[LambdaCount];
     bool m_connected = false;
+    bool m_ecuControlsEnabled = false;
 };
