@@ -1,0 +1,640 @@
+#include "EcuSimulator.h"
+
+#include "SimEncoding.h"
+#include "SimParameterTable.h"
+#include "link/Frame.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+enum Command : quint8 {
+    Connect = 33,
+    SetWorkMode = 34,
+    AnnounceLength = 35,
+    ServiceAction = 36,
+    ReadIdent = 48,
+    ReadLive = 49,
+    ReadPassword = 50,
+    ReadServiceTime = 51,
+    ReadCarNumber = 52,
+    ReadParams = 53,
+    ReadMap = 54,
+    ReadCorrection = 55,
+    WritePassword = 56,
+    WriteServiceTime = 57,
+    WriteCarNumber = 58,
+    WriteParams = 59,
+    WriteMap = 60,
+    WriteCorrection = 61,
+    ReadParams2 = 62,
+    WriteParams2 = 63,
+    WriteRcTable = 159,
+    ReadRcTable = 160,
+};
+
+constexpr int SimpleLength = 5;
+constexpr int SensitivityCode = 70;
+constexpr quint8 SensitivityStartFlag = 0x80;
+
+bool isSimpleRequest(quint8 command) {
+    return (command >= Connect && command <= ReadCorrection) || command == ReadParams2 ||
+           command == ReadRcTable;
+}
+
+QByteArray ack(quint8 command) {
+    return Frame::make(Frame::EcuAddress, command);
+}
+
+} // namespace
+
+EcuSimulator::EcuSimulator(const EcuIdentity &identity, quint32 seed, QObject *parent)
+    : QObject(parent)
+    , m_identity(identity)
+    , m_engine(seed)
+    , m_faults(seed * 31 + 7)
+    , m_splitter(
+          [this](quint8 address, quint8 command) { return requestLength(address, command); }) {
+    resetMemories();
+}
+
+void EcuSimulator::setIdentity(const EcuIdentity &identity) {
+    m_identity = identity;
+    resetCorrection();
+    setDefaultParameters();
+}
+
+void EcuSimulator::resetMemories() {
+    m_map.clear();
+    static constexpr int times[MapPoints] = {0, 2000, 4000, 6000, 9000, 12000, 16000, 20000, 25000};
+    for (const int time : times) {
+        SimEncoding::append16(m_map, 0);
+        SimEncoding::append16(m_map, 128);
+        SimEncoding::append16(m_map, static_cast<quint16>(time));
+    }
+    resetCorrection();
+    m_password = QByteArray(PasswordLength, static_cast<char>(0xFF));
+    m_carNumber = QByteArray(CarNumberLength, static_cast<char>(0xFF));
+    m_rcTable.clear();
+    for (int i = 0; i < RcTableLength; ++i)
+        m_rcTable.append(static_cast<char>(i * 2));
+    setDefaultParameters();
+}
+
+void EcuSimulator::resetCorrection() {
+    // Factors 1.00, offsets 0.
+    const auto &axes = m_identity.axes;
+    const int factorCells = (axes[3] + 1) * (axes[6] + 1);
+    m_correction = QByteArray(correctionLength() - 3, '\0');
+    m_correction.replace(0, factorCells, QByteArray(factorCells, static_cast<char>(128)));
+}
+
+void EcuSimulator::setDefaultParameters() {
+    m_parameters.clear();
+    const auto setWord = [this](int code, int value) {
+        storeParameter(code, static_cast<quint8>((value >> 8) & 0xFF),
+                       static_cast<quint8>(value & 0xFF));
+    };
+    storeParameter(65, 0x01, 0x00); // lambda sensor on
+    setWord(67, 6600);
+    setWord(68, 1307);
+    setWord(70, SimEncoding::voltRaw(100, 2500));
+    setWord(71, 25);
+    setWord(72, SimEncoding::pressureRaw(100, 6600, 1307));
+    setWord(73, SimEncoding::rpmRaw(1500));
+    setWord(82, 3000);
+    setWord(86, 1500);
+    storeParameter(94, 1, 1);
+    storeParameter(95, 30, 3);
+    storeParameter(96, 2, 3);
+    storeParameter(101, 1, static_cast<quint8>(m_identity.cylinders()));
+    storeParameter(103, 1, 10);
+    storeParameter(104, 1, 1);
+    setWord(131, 0x03FF);
+}
+
+int EcuSimulator::correctionLength() const {
+    const auto &axes = m_identity.axes;
+    const int columns = axes[3] + 1;
+    const int rows = axes[6] + 1;
+    const int voltRows = axes[11] + 1;
+    return columns * (rows + voltRows) + voltRows + 3;
+}
+
+void EcuSimulator::setPlugged(bool plugged) {
+    if (m_plugged == plugged)
+        return;
+    m_plugged = plugged;
+    m_splitter.clear();
+    emit pluggedChanged(plugged);
+}
+
+void EcuSimulator::setSensorFaults(quint16 errorBits, quint8 injectorMask) {
+    m_sensorFaults = errorBits;
+    m_faultInjectors = injectorMask;
+    m_currentErrors = errorBits;
+    m_errorInjectors = injectorMask;
+    m_storedFaults |= errorBits;
+}
+
+QByteArray EcuSimulator::parameter(int code) const {
+    const auto it = m_parameters.constFind(code);
+    if (it == m_parameters.constEnd())
+        return QByteArray(2, '\0');
+    return QByteArray(reinterpret_cast<const char *>(it->data()), 2);
+}
+
+void EcuSimulator::setParameter(int code, quint8 a, quint8 b) {
+    storeParameter(code, a, b);
+}
+
+void EcuSimulator::storeParameter(int code, quint8 a, quint8 b) {
+    if (SimParameterTable::isParameterCode(code))
+        m_parameters.insert(code, {a, b});
+}
+
+quint16 EcuSimulator::word(int code) const {
+    const QByteArray bytes = parameter(code);
+    return static_cast<quint16>(static_cast<quint8>(bytes.at(0)) << 8 |
+                                static_cast<quint8>(bytes.at(1)));
+}
+
+QList<int> EcuSimulator::blockList() const {
+    return SimParameterTable::blockList(m_identity.versionCode(), m_identity.firmwareDate);
+}
+
+QList<int> EcuSimulator::block2List() const {
+    return SimParameterTable::block2List(m_identity.versionCode());
+}
+
+// Receiving
+
+QList<EcuSimulator::Reply> EcuSimulator::receive(QByteArrayView bytes) {
+    QList<Reply> replies;
+    if (!m_plugged)
+        return replies;
+    m_splitter.append(bytes);
+    while (auto frame = m_splitter.next()) {
+        const QByteArray reply = handle(*frame);
+        if (reply.isEmpty())
+            continue;
+        if (auto onLine = m_faults.apply(reply))
+            replies.append({*onLine, m_faults.settings().delayMs});
+    }
+    return replies;
+}
+
+int EcuSimulator::requestLength(quint8 address, quint8 command) const {
+    if (address == Frame::LoaderAddress) {
+        if (command == 129 || command == 131)
+            return SimpleLength;
+        if (command == 134)
+            return m_bootLoader.awaitedBodyLength() > 0 ? m_bootLoader.awaitedBodyLength()
+                                                        : RequestSplitter::NotAFrame;
+        return RequestSplitter::NotAFrame;
+    }
+    if (address != Frame::EcuAddress)
+        return RequestSplitter::NotAFrame;
+    if (isSimpleRequest(command) || SimParameterTable::isParameterCode(command))
+        return SimpleLength;
+    const int announced = m_announcedLength;
+    switch (command) {
+    case WritePassword:
+        return announced ? announced : PasswordLength + 3;
+    case WriteServiceTime:
+    case WriteCarNumber:
+        return announced ? announced : 11;
+    case WriteMap:
+        return announced ? announced : MapLength + 3;
+    case WriteCorrection:
+        return announced ? announced : correctionLength();
+    case WriteRcTable:
+        return announced ? announced : RcTableLength + 3;
+    case WriteParams:
+    case WriteParams2:
+        return announced ? announced : RequestSplitter::ScanEntries;
+    default:
+        return RequestSplitter::NotAFrame;
+    }
+}
+
+QByteArray EcuSimulator::handle(const QByteArray &frame) {
+    if (static_cast<quint8>(frame.at(0)) == Frame::LoaderAddress)
+        return m_bootLoader.handle(frame);
+    return handleEcu(frame);
+}
+
+QByteArray EcuSimulator::handleEcu(const QByteArray &frame) {
+    const auto command = static_cast<quint8>(frame.at(1));
+    const auto byte2 = static_cast<quint8>(frame.size() > 3 ? frame.at(2) : 0);
+    const auto byte3 = static_cast<quint8>(frame.size() > 4 ? frame.at(3) : 0);
+    if (SimParameterTable::isParameterCode(command)) {
+        storeParameter(command, byte2, byte3);
+        if (command == SensitivityCode && (byte2 & SensitivityStartFlag))
+            m_sensitivityEvent = true;
+        return ack(command);
+    }
+    switch (command) {
+    case SetWorkMode:
+        setWorkMode(byte2, byte3);
+        return ack(command);
+    case AnnounceLength: {
+        const int length = byte2 << 8 | byte3;
+        m_announcedLength = length >= 3 && length <= Frame::MaxLength ? length : 0;
+        return ack(command);
+    }
+    case ServiceAction:
+        serviceAction(byte3);
+        return ack(command);
+    default:
+        break;
+    }
+    if (isSimpleRequest(command))
+        return readReply(command);
+    m_announcedLength = 0;
+    return handleWrite(command, frame.mid(2, frame.size() - 3));
+}
+
+QByteArray EcuSimulator::readReply(quint8 command) {
+    switch (command) {
+    case Connect: {
+        const char length = static_cast<char>(m_identity.identLength());
+        return Frame::make(Frame::EcuAddress, Connect, QByteArrayView(&length, 1));
+    }
+    case ReadIdent:
+        return Frame::make(
+            Frame::EcuAddress, command,
+            m_identity.payload(2 * int(blockList().size()), 2 * int(block2List().size())));
+    case ReadLive:
+        return liveData();
+    case ReadPassword:
+        return Frame::make(Frame::EcuAddress, command, m_password);
+    case ReadServiceTime:
+        return Frame::make(Frame::EcuAddress, command, serviceTimePayload());
+    case ReadCarNumber:
+        return Frame::make(Frame::EcuAddress, command, m_carNumber);
+    case ReadParams:
+        return Frame::make(Frame::EcuAddress, command, parameterPayload(blockList()));
+    case ReadMap:
+        return Frame::make(Frame::EcuAddress, command, m_map);
+    case ReadCorrection:
+        return Frame::make(Frame::EcuAddress, command, m_correction);
+    case ReadParams2:
+        return Frame::make(Frame::EcuAddress, command, parameterPayload(block2List()));
+    case ReadRcTable:
+        return Frame::make(Frame::EcuAddress, command, m_rcTable);
+    default:
+        return {};
+    }
+}
+
+QByteArray EcuSimulator::handleWrite(quint8 command, const QByteArray &payload) {
+    const auto overwrite = [&payload](QByteArray &memory) {
+        memory.replace(0, qMin(memory.size(), payload.size()), payload.left(memory.size()));
+    };
+    switch (command) {
+    case WritePassword:
+        overwrite(m_password);
+        break;
+    case WriteServiceTime:
+        storeServiceTime(payload);
+        break;
+    case WriteCarNumber:
+        overwrite(m_carNumber);
+        break;
+    case WriteParams:
+    case WriteParams2:
+        storeParameters(payload);
+        break;
+    case WriteMap:
+        overwrite(m_map);
+        break;
+    case WriteCorrection:
+        overwrite(m_correction);
+        break;
+    case WriteRcTable:
+        overwrite(m_rcTable);
+        break;
+    default:
+        return {};
+    }
+    return ack(command);
+}
+
+void EcuSimulator::storeParameters(const QByteArray &payload) {
+    for (qsizetype i = 0; i + 2 < payload.size(); i += 3) {
+        const auto code = static_cast<quint8>(payload.at(i));
+        const auto a = static_cast<quint8>(payload.at(i + 1));
+        const auto b = static_cast<quint8>(payload.at(i + 2));
+        if (code == ServiceAction)
+            serviceAction(b);
+        else
+            storeParameter(code, a, b);
+    }
+}
+
+QByteArray EcuSimulator::parameterPayload(const QList<int> &codes) const {
+    QByteArray out;
+    for (const int code : codes) {
+        const QByteArray ab = parameter(code);
+        if (SimParameterTable::kind(code) == SimParameterTable::Kind::BytePair) {
+            out.append(ab);
+        } else {
+            out.append(ab.at(1));
+            out.append(ab.at(0));
+        }
+    }
+    return out;
+}
+
+void EcuSimulator::storeServiceTime(const QByteArray &payload) {
+    if (payload.size() < 8)
+        return;
+    const auto at = [&payload](int frameOffset) {
+        return static_cast<quint32>(static_cast<quint8>(payload.at(frameOffset - 2)));
+    };
+    m_serviceTime.spare = static_cast<quint8>(at(2));
+    m_serviceTime.speed = static_cast<quint8>(at(3));
+    m_serviceTime.setHours = static_cast<quint16>(at(4) << 8 | at(5));
+    m_serviceTime.blockGas = at(6) & 0x80;
+    m_serviceTime.remainingMinutes = (at(6) & 0x7F) << 24 | at(7) << 16 | at(8) << 8 | at(9);
+}
+
+QByteArray EcuSimulator::serviceTimePayload() const {
+    const quint32 remaining = m_serviceTime.remainingMinutes & 0x7FFFFFFF;
+    QByteArray out(8, '\0');
+    out[0] = static_cast<char>(m_serviceTime.spare);
+    out[1] = static_cast<char>(m_serviceTime.speed);
+    out[2] = static_cast<char>(m_serviceTime.setHours & 0xFF);
+    out[3] = static_cast<char>(m_serviceTime.setHours >> 8);
+    // Frame bytes 6 .. 9: a 32-bit value as two 16-bit words, high word first, each low byte
+    // first; the block flag is the top bit.
+    out[4] = static_cast<char>((remaining >> 16) & 0xFF);
+    out[5] = static_cast<char>(((remaining >> 24) & 0x7F) | (m_serviceTime.blockGas ? 0x80 : 0));
+    out[6] = static_cast<char>(remaining & 0xFF);
+    out[7] = static_cast<char>((remaining >> 8) & 0xFF);
+    return out;
+}
+
+// Modes and service actions
+
+void EcuSimulator::setWorkMode(quint8 mask, quint8 mode) {
+    const quint8 wanted = mode & 7;
+    if (wanted != 1 && wanted != 2 && wanted != 4)
+        return;
+    m_selectedMode = wanted;
+    m_forceMask = wanted == 4 ? mask : 0;
+    if (wanted != 2) {
+        m_automatOnGas = false;
+        m_warmMs = 0;
+    }
+}
+
+int EcuSimulator::reportedWorkMode() const {
+    if (m_selectedMode == 2 && m_automatOnGas)
+        return 4;
+    return m_selectedMode;
+}
+
+int EcuSimulator::injectorCount() const {
+    const int count = static_cast<quint8>(parameter(101).at(1));
+    return std::clamp(count, 1, EngineModel::MaxCylinders);
+}
+
+quint8 EcuSimulator::gasMask() const {
+    if (reportedWorkMode() != 4)
+        return 0;
+    const bool blocked =
+        m_serviceTime.blockGas && m_serviceTime.setHours > 0 && m_serviceTime.remainingMinutes == 0;
+    if (blocked)
+        return 0;
+    const quint8 all = static_cast<quint8>((1u << injectorCount()) - 1);
+    return m_forceMask != 0 ? (m_forceMask & all) : all;
+}
+
+void EcuSimulator::serviceAction(quint8 flags) {
+    if (flags & DetectInjection)
+        m_detectionReadsLeft = DetectionLiveReads;
+    if (flags & ClearAccidentCounter)
+        m_identity.accidentCounter = 0;
+    if (flags & ClearErrors) {
+        m_currentErrors = 0;
+        m_storedFaults = 0;
+        m_errorInjectors = 0;
+    }
+    if (flags & PumpTest) {
+        m_pumpTestMs = 0;
+        m_pumpLabelHidden = false;
+    }
+    if (flags & ChangeCpuClock)
+        m_cpuClockBit = !m_cpuClockBit;
+}
+
+void EcuSimulator::finishDetection() {
+    const QByteArray flags = parameter(65);
+    auto a = static_cast<quint8>(flags.at(0));
+    a &= static_cast<quint8>(~(0x04 | 0x20));
+    if (m_injectionType == InjectionType::Mono)
+        a |= 0x04;
+    else if (m_injectionType == InjectionType::NonSequential)
+        a |= 0x20;
+    storeParameter(65, a, static_cast<quint8>(flags.at(1)));
+    m_savedReadsLeft = SavedBitLiveReads;
+}
+
+// Time
+
+void EcuSimulator::advance(int ms) {
+    if (ms <= 0)
+        return;
+    updateGas(ms);
+    m_engine.step(ms);
+    updateCounters(ms);
+    if (m_pumpTestMs >= 0) {
+        m_pumpTestMs += ms;
+        if (m_pumpTestMs >= PumpTestMs) {
+            m_pumpTestMs = -1;
+            m_pumpLabelHidden = true;
+        }
+    }
+    m_currentErrors |= m_sensorFaults;
+    m_errorInjectors |= m_faultInjectors;
+    m_storedFaults |= m_currentErrors;
+}
+
+void EcuSimulator::updateGas(int ms) {
+    if (m_selectedMode == 2) {
+        const bool warm = m_engine.isRunning() && m_engine.reducerTemp() >= GasSwitchTemp;
+        m_warmMs = warm ? m_warmMs + ms : 0;
+        m_automatOnGas = m_warmMs >= GasSwitchDelayMs;
+    }
+    const quint8 mask = m_engine.isRunning() ? gasMask() : 0;
+    const int petrolUs = m_engine.petrolTime(1);
+    m_engine.setGas(mask, mapFactorAt(petrolUs));
+}
+
+void EcuSimulator::updateCounters(int ms) {
+    if (!m_engine.isRunning())
+        return;
+    int &carry = gasMask() ? m_gasMsCarry : m_petrolMsCarry;
+    carry += ms;
+    while (carry >= 60000) {
+        carry -= 60000;
+        if (gasMask()) {
+            m_identity.gasMinutes = (m_identity.gasMinutes + 1) & 0xFFFFFF;
+            if (m_serviceTime.remainingMinutes > 0)
+                --m_serviceTime.remainingMinutes;
+        } else {
+            m_identity.petrolMinutes = (m_identity.petrolMinutes + 1) & 0xFFFFFF;
+        }
+    }
+    // Injector work in 32 us units: each cylinder injects once per two turns.
+    const double injectionsPerCylinder = m_engine.rpm() / 120000.0 * ms;
+    for (int k = 1; k <= EngineModel::MaxCylinders; ++k)
+        m_levelCounter += m_engine.gasTime(k) * injectionsPerCylinder / 32.0;
+}
+
+int EcuSimulator::mapFactorAt(int petrolUs) const {
+    const auto point = [this](int k) {
+        const int offset = k * 6;
+        const int factor = (static_cast<quint8>(m_map.at(offset + 2)) |
+                            static_cast<quint8>(m_map.at(offset + 3)) << 8) *
+                           10000 / 128;
+        const int time = static_cast<quint8>(m_map.at(offset + 4)) |
+                         static_cast<quint8>(m_map.at(offset + 5)) << 8;
+        return std::pair{time, factor};
+    };
+    auto [lastTime, lastFactor] = point(0);
+    if (petrolUs <= lastTime)
+        return lastFactor;
+    for (int k = 1; k < MapPoints; ++k) {
+        const auto [time, factor] = point(k);
+        if (petrolUs <= time) {
+            if (time == lastTime)
+                return factor;
+            return lastFactor + (factor - lastFactor) * (petrolUs - lastTime) / (time - lastTime);
+        }
+        lastTime = time;
+        lastFactor = factor;
+    }
+    return lastFactor;
+}
+
+// Live data
+
+quint16 EcuSimulator::pumpTestBits() const {
+    quint16 bits = m_pumpLabelHidden ? PumpLabelHidden : 0;
+    if (m_pumpTestMs < 0)
+        return bits;
+    if (m_pumpTestMs < 2000)
+        return bits | PumpRunning | PumpStartPressure;
+    if (m_pumpTestMs < 5000)
+        return bits | PumpRunning | PumpLevelling;
+    return bits | PumpTestDone | PumpTestPassed;
+}
+
+quint16 EcuSimulator::statusWord() const {
+    quint16 status = pumpTestBits();
+    if (m_engine.isRunning())
+        status |= EngineRunning;
+    const bool sensorBroken = m_sensorFaults & 0x0002;
+    const bool onGas = gasMask() != 0 && m_engine.isRunning();
+    if (!sensorBroken && (!onGas || m_engine.pressure() >= 60))
+        status |= PressureNormal;
+    if (onGas)
+        status |= PumpRunning;
+    if (m_savedReadsLeft > 0)
+        status |= DataSaved;
+    if (m_sensitivityEvent)
+        status |= SensitivitySet;
+    return status;
+}
+
+int EcuSimulator::sensorC1() const {
+    const int c1 = word(67);
+    return c1 > 0 ? c1 : 6600;
+}
+
+int EcuSimulator::sensorC2() const {
+    return word(68);
+}
+
+int EcuSimulator::reportedRpm() const {
+    const int sensitivity = SimEncoding::volt25(word(SensitivityCode) & 1023);
+    const int divider =
+        std::clamp(static_cast<int>(static_cast<quint8>(parameter(94).at(0))), 1, 6);
+    int rpm = m_engine.rpm() * m_carDivider / divider;
+    if (sensitivity > 800)
+        return 0; // threshold above the signal: no pulses
+    if (sensitivity < 30)
+        rpm *= 2; // noise counted as pulses
+    return rpm;
+}
+
+QByteArray EcuSimulator::liveData() {
+    if (m_detectionReadsLeft > 0 && --m_detectionReadsLeft == 0)
+        finishDetection();
+    QByteArray frame(EcuIdentity::LiveDataLength + 3, '\0');
+    frame[0] = static_cast<char>(Frame::EcuAddress);
+    frame[1] = static_cast<char>(ReadLive);
+    frame[2] = static_cast<char>(reportedWorkMode() | (m_cpuClockBit ? 0x80 : 0));
+    const quint8 mask = gasMask();
+    frame[3] = static_cast<char>(mask);
+    SimEncoding::put16(frame, 4, statusWord());
+    SimEncoding::put16(frame, 6, m_currentErrors);
+    fillLiveSensors(frame);
+    SimEncoding::put16(frame, 70, m_storedFaults);
+    frame[72] = static_cast<char>(m_variantCode);
+    frame[73] = static_cast<char>(m_errorInjectors);
+    frame.back() =
+        static_cast<char>(Frame::checksum(QByteArrayView(frame).first(frame.size() - 1)));
+    if (m_savedReadsLeft > 0)
+        --m_savedReadsLeft;
+    m_sensitivityEvent = false;
+    return frame;
+}
+
+void EcuSimulator::fillLiveSensors(QByteArray &frame) const {
+    using namespace SimEncoding;
+    const int cylinders = injectorCount();
+    int gasSum = 0;
+    for (int k = 1; k <= EngineModel::MaxCylinders; ++k) {
+        if (k > cylinders)
+            continue;
+        put16(frame, 10 + 2 * (k - 1), static_cast<quint16>(m_engine.petrolTime(k)));
+        const int gas = m_engine.gasTime(k);
+        gasSum += gas;
+        put16(frame, 24 + 2 * k, static_cast<quint16>(gas));
+    }
+    put16(frame, 42, volt5Raw(150));
+    const int rpm = reportedRpm();
+    put16(frame, 44, rpmRaw(rpm));
+    put16(frame, 46, volt20Raw(m_engine.batteryCentivolts()));
+    put16(frame, 48, volt5Raw(m_engine.lambdaCentivolts()));
+    put16(frame, 50, temperatureRaw(m_engine.ecuTemp()));
+    const bool pressureBroken = m_sensorFaults & 0x0002;
+    const quint16 pressure =
+        pressureBroken ? 0 : pressureRaw(m_engine.pressure(), sensorC1(), sensorC2());
+    put16(frame, 52, pressure);
+    const bool auxBroken = m_sensorFaults & 0x0001;
+    put16(frame, 54, auxBroken ? 1023 : temperatureRaw(m_engine.reducerTemp()));
+    const int level = 614;
+    frame[56] = static_cast<char>(level & 0xFF);
+    frame[57] = static_cast<char>((level >> 8) & 3);
+    put16(frame, 58, volt5Raw(210));
+    put16(frame, 60, pressure);
+    frame[62] = static_cast<char>(
+        gasSum ? std::min(255, mapFactorAt(m_engine.petrolTime(1)) * 128 / 10000) : 0);
+    frame[63] = static_cast<char>(m_pumpTestMs >= 0 ? std::max(0, 10 - m_pumpTestMs / 800) : 0);
+    put32(frame, 64, static_cast<quint32>(m_levelCounter));
+    const bool pumping = m_pumpTestMs >= 0 && m_pumpTestMs < 5000;
+    put16(frame, 68, pumping ? pressureRaw(250, sensorC1(), sensorC2()) : 0);
+    put16(frame, 74, volt5Raw(330));
+    const quint32 period = rpm > 0 ? static_cast<quint32>(120000000 / rpm) : 0;
+    put32(frame, 76, period);
+    const int activeGas =
+        gasSum ? gasSum / std::max(1, std::popcount(static_cast<unsigned>(gasMask()))) : 0;
+    const int load = period ? std::min<int>(100, static_cast<int>(activeGas * 100LL / period)) : 0;
+    frame[80] = static_cast<char>(load | 0x80);
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "EcuIdentity.h"
+#include "EngineModel.h"
+#include "ReplyFaults.h"
+#include "RequestSplitter.h"
+#include "SimBootLoader.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <array>
+
+// One simulated gas ECU at address 29 (with its boot loader at 253): takes request bytes,
+// answers every command with a reply of the exact length, keeps what is written so that a
+// later read gives it back, and runs a small engine behind its live data.
+class EcuSimulator : public QObject {
+    Q_OBJECT
+public:
+    struct Reply {
+        QByteArray bytes;
+        int delayMs = 0;
+    };
+
+    struct ServiceTime {
+        quint8 spare = 0;
+        quint8 speed = 40;
+        quint16 setHours = 0;
+        quint32 remainingMinutes = 0;
+        bool blockGas = false;
+    };
+
+    enum class InjectionType { Sequential, NonSequential, Mono };
+
+    enum ServiceFlag : quint8 {
+        DetectInjection = 0x01,
+        ClearAccidentCounter = 0x02,
+        ClearErrors = 0x04,
+        PumpTest = 0x08,
+        ChangeCpuClock = 0x10,
+    };
+
+    enum StatusBit : quint16 {
+        EngineRunning = 0x0001,
+        PressureNormal = 0x0002,
+        DataSaved = 0x0008,
+        HighPressure = 0x0010,
+        PumpRunning = 0x0080,
+        PumpStartPressure = 0x0100,
+        PumpTestDone = 0x0200,
+        PumpTestPassed = 0x0400,
+        PumpLevelling = 0x0800,
+        PumpLabelHidden = 0x1000,
+        SensitivitySet = 0x2000,
+    };
+
+    static constexpr int PasswordLength = 64;
+    static constexpr int CarNumberLength = 8;
+    static constexpr int RcTableLength = 128;
+    static constexpr int MapPoints = 9;
+    static constexpr int MapLength = MapPoints * 6;
+    // Live data replies the injection-type detection takes before it reports its result.
+    static constexpr int DetectionLiveReads = 3;
+    // Live data replies that show the data-saved bit.
+    static constexpr int SavedBitLiveReads = 4;
+    static constexpr int PumpTestMs = 8000;
+    // Automatic mode switches to gas once the reducer is this warm (0.1 degC).
+    static constexpr int GasSwitchTemp = 300;
+    static constexpr int GasSwitchDelayMs = 3000;
+
+    explicit EcuSimulator(const EcuIdentity &identity = EcuIdentity(), quint32 seed = 1,
+                          QObject *parent = nullptr);
+
+    // Bytes from the PC. Returns the replies due for every complete request among them, with
+    // the configured faults applied (a lost reply is simply absent).
+    QList<Reply> receive(QByteArrayView bytes);
+    // Forgets a partly received request (the line was quiet for a while).
+    void dropPartialInput() { m_splitter.clear(); }
+    // Moves the engine and the ECU's timed actions on by ms.
+    void advance(int ms);
+
+    const EcuIdentity &identity() const { return m_identity; }
+    void setIdentity(const EcuIdentity &identity);
+    EngineModel &engine() { return m_engine; }
+    ReplyFaults &faults() { return m_faults; }
+    SimBootLoader &bootLoader() { return m_bootLoader; }
+
+    // The cable: while unplugged nothing is answered and the port is not listed.
+    bool isPlugged() const { return m_plugged; }
+    void setPlugged(bool plugged);
+
+    // Error bits (current errors word) a broken sensor raises, and the injectors concerned.
+    void setSensorFaults(quint16 errorBits, quint8 injectorMask = 0);
+    quint16 currentErrors() const { return m_currentErrors; }
+    quint16 storedFaults() const { return m_storedFaults; }
+    quint8 errorInjectors() const { return m_errorInjectors; }
+
+    // Stored parameter bytes A, B as a request carries them.
+    QByteArray parameter(int code) const;
+    void setParameter(int code, quint8 a, quint8 b);
+    QList<int> blockList() const;
+    QList<int> block2List() const;
+
+    const QByteArray &map() const { return m_map; }
+    const QByteArray &correctionTables() const { return m_correction; }
+    int correctionLength() const;
+    const QByteArray &password() const { return m_password; }
+    const QByteArray &carNumber() const { return m_carNumber; }
+    const QByteArray &rcTable() const { return m_rcTable; }
+    const ServiceTime &serviceTime() const { return m_serviceTime; }
+
+    // Mode as the live data reports it: 1 petrol, 2 automatic (not yet on gas), 4 gas.
+    int reportedWorkMode() const;
+    quint8 gasMask() const;
+    quint16 statusWord() const;
+    // Gas factor (1/10000) the map gives for a petrol time (us).
+    int mapFactorAt(int petrolUs) const;
+
+    void setInjectionType(InjectionType type) { m_injectionType = type; }
+    // Pulses the car's RPM wire gives per configured divider step 1.
+    void setCarDivider(int divider) { m_carDivider = qMax(1, divider); }
+    void setVariantCode(quint8 code) { m_variantCode = code; }
+
+signals:
+    void pluggedChanged(bool plugged);
+
+private:
+    int requestLength(quint8 address, quint8 command) const;
+    QByteArray handle(const QByteArray &frame);
+    QByteArray handleEcu(const QByteArray &frame);
+    QByteArray handleWrite(quint8 command, const QByteArray &payload);
+    QByteArray readReply(quint8 command);
+    void storeParameters(const QByteArray &payload);
+    void storeParameter(int code, quint8 a, quint8 b);
+    void setWorkMode(quint8 mask, quint8 mode);
+    void serviceAction(quint8 flags);
+    void storeServiceTime(const QByteArray &payload);
+    QByteArray serviceTimePayload() const;
+    QByteArray parameterPayload(const QList<int> &codes) const;
+    QByteArray liveData();
+    void fillLiveSensors(QByteArray &frame) const;
+    void finishDetection();
+    void updateGas(int ms);
+    void updateCounters(int ms);
+    quint16 pumpTestBits() const;
+    quint16 word(int code) const;
+    int injectorCount() const;
+    int reportedRpm() const;
+    int sensorC1() const;
+    int sensorC2() const;
+    void resetMemories();
+    void resetCorrection();
+    void setDefaultParameters();
+
+    EcuIdentity m_identity;
+    EngineModel m_engine;
+    ReplyFaults m_faults;
+    SimBootLoader m_bootLoader;
+    RequestSplitter m_splitter;
+    bool m_plugged = true;
+    int m_announcedLength = 0;
+
+    QHash<int, std::array<quint8, 2>> m_parameters;
+    QByteArray m_map;
+    QByteArray m_correction;
+    QByteArray m_password;
+    QByteArray m_carNumber;
+    QByteArray m_rcTable;
+    ServiceTime m_serviceTime;
+
+    quint8 m_selectedMode = 2;
+    quint8 m_forceMask = 0;
+    bool m_automatOnGas = false;
+    int m_warmMs = 0;
+    bool m_cpuClockBit = false;
+
+    quint16 m_sensorFaults = 0;
+    quint16 m_currentErrors = 0;
+    quint16 m_storedFaults = 0;
+    quint8 m_errorInjectors = 0;
+    quint8 m_faultInjectors = 0;
+    quint8 m_variantCode = 27; // doubled by the program: 54
+
+    InjectionType m_injectionType = InjectionType::Sequential;
+    int m_detectionReadsLeft = 0;
+    int m_savedReadsLeft = 0;
+    bool m_sensitivityEvent = false;
+    int m_pumpTestMs = -1;
+    bool m_pumpLabelHidden = false;
+    int m_carDivider = 1;
+
+    int m_gasMsCarry = 0;
+    int m_petrolMsCarry = 0;
+    double m_levelCounter = 0;
+};
