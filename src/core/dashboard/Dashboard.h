@@ -11,6 +11,7 @@
 #include <QObject>
 
 class KestroMSG_Class;
+struct LiveData;
 
 // The dashboard's state: work mode, force-gas buttons, pump test, switch lamps, lambda
 // histories and the status-word messages. The live data decoder feeds it on every reply;
@@ -33,6 +34,13 @@ public:
     void setCylinders(int injectNum, bool dualInjection, bool haveConfiguration);
     // A new lambda sensor type restarts the histories with its scale.
     void setLambdaScale(int lambdaScale);
+
+    // Lambda_ON: the histories grow only while the lambda sensor is used.
+    void setLambdaOn(bool on) { m_lambdaOn = on; }
+    bool lambdaOn() const { return m_lambdaOn; }
+
+    // Everything one decoded live data reply changes here.
+    void onLiveData(const LiveData &data);
 
     // Live data, reply by reply.
     void updateWorkMode(quint8 modeByte, quint8 gasMask);
@@ -70,4 +78,5 @@ private:
     LambdaHistory m_lambda[LambdaCount];
     bool m_connected = false;
     bool m_ecuControlsEnabled = false;
+    bool m_lambdaOn = true;
 };

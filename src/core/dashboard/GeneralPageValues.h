@@ -1,7 +1,11 @@
 #pragma once
 
+#include "dashboard/TextLookup.h"
+
 #include <QString>
 #include <array>
+
+struct LiveData;
 
 // What the General tab shows after one live data reply, already formatted.
 struct GeneralPageValues {
@@ -29,7 +33,16 @@ struct GeneralPageValues {
     QString periodText;
     QString loadText;
 
+    // What else decides what the page shows.
+    struct Options {
+        bool aux1Usable = true; // TempAUX1_OK of the error status
+        bool dualInjection = false;
+        bool increaserWire = false; // the yellow wire drives the gas increaser
+        TextLookup tr = keyAsText;
+    };
+
     GeneralPageValues();
+    static GeneralPageValues fromLiveData(const LiveData &data, const Options &options);
 
     // µs as ms with two decimals, the tenth of a µs dropped first.
     static QString milliseconds(int microseconds);
