@@ -1,0 +1,162 @@
+// kestro-ecusim: the simulated ECU on a pseudo-terminal, so KestroGAS (or any serial tool) can
+// talk to it through a real serial device.
+
+#include "EcuSimulator.h"
+#include "PtyServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT / SIGTERM end the event loop so the symlink is removed on the way out.
+void quitOnSignals(QCoreApplication &app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
+int intOption(const QCommandLineParser &parser, const QString &name, int fallback) {
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void addOptions(QCommandLineParser &parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Serves a simulated gas-injection ECU on a pseudo-terminal and prints the device path.\n"
+        "Point KestroGAS's Port_Name at that path (or at the --link symlink)."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("model"),
+         QStringLiteral("ECU model: 4, 6 or 8 cylinders, 0 = unknown device name (default 4)."),
+         QStringLiteral("n"), QStringLiteral("4")},
+        {QStringLiteral("firmware"),
+         QStringLiteral(
+             "Firmware version, four characters such as 4.30, 6.05, 8.99 (default: by model)."),
+         QStringLiteral("version")},
+        {QStringLiteral("date"), QStringLiteral("Firmware date yyyy.mm.dd."),
+         QStringLiteral("date")},
+        {QStringLiteral("generation"),
+         QStringLiteral("Protocol generation byte, 0..255 (16 or more asks for a newer program)."),
+         QStringLiteral("n")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the engine model (default 1)."),
+         QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("fast"), QStringLiteral("Answer at once instead of at 9600-baud pace.")},
+        {QStringLiteral("link"),
+         QStringLiteral("Keep a symlink at this path pointing at the device."),
+         QStringLiteral("path")},
+        {QStringLiteral("auto-drive"), QStringLiteral("Rev the engine in a repeating cycle.")},
+        {QStringLiteral("engine-off"), QStringLiteral("Start with the engine stopped.")},
+        {QStringLiteral("drop"), QStringLiteral("Lose every n-th reply."), QStringLiteral("n")},
+        {QStringLiteral("corrupt"), QStringLiteral("Spoil the checksum of every n-th reply."),
+         QStringLiteral("n")},
+        {QStringLiteral("noise"), QStringLiteral("Put line noise before every n-th reply."),
+         QStringLiteral("n")},
+        {QStringLiteral("noise-bytes"), QStringLiteral("Bytes of noise (default 3)."),
+         QStringLiteral("n"), QStringLiteral("3")},
+        {QStringLiteral("delay"), QStringLiteral("Delay every reply by ms."), QStringLiteral("ms")},
+        {QStringLiteral("sensor-faults"),
+         QStringLiteral("Error bits of broken sensors (e.g. 1 = AUX1 temperature, 2 = pressure)."),
+         QStringLiteral("bits")},
+        {QStringLiteral("unplug-after"), QStringLiteral("Pull the cable after s seconds."),
+         QStringLiteral("s")},
+        {QStringLiteral("replug-after"),
+         QStringLiteral("Plug it in again s seconds after pulling it."), QStringLiteral("s")},
+    });
+}
+
+EcuIdentity identityFrom(const QCommandLineParser &parser) {
+    EcuIdentity identity = EcuIdentity::forModel(intOption(parser, QStringLiteral("model"), 4));
+    if (parser.isSet(QStringLiteral("firmware")))
+        identity.firmwareVersion = parser.value(QStringLiteral("firmware"));
+    if (parser.isSet(QStringLiteral("date")))
+        identity.firmwareDate = parser.value(QStringLiteral("date"));
+    if (parser.isSet(QStringLiteral("generation")))
+        identity.generation = static_cast<std::uint8_t>(
+            qBound(0, intOption(parser, QStringLiteral("generation"), 3), 255));
+    return identity;
+}
+
+ReplyFaults::Settings faultsFrom(const QCommandLineParser &parser) {
+    ReplyFaults::Settings faults;
+    faults.dropEvery = qMax(0, intOption(parser, QStringLiteral("drop"), 0));
+    faults.corruptEvery = qMax(0, intOption(parser, QStringLiteral("corrupt"), 0));
+    faults.noiseEvery = qMax(0, intOption(parser, QStringLiteral("noise"), 0));
+    faults.noiseBytes = qBound(1, intOption(parser, QStringLiteral("noise-bytes"), 3), 64);
+    faults.delayMs = qBound(0, intOption(parser, QStringLiteral("delay"), 0), 60000);
+    return faults;
+}
+
+void scheduleUnplug(const QCommandLineParser &parser, PtyServer &server, QTextStream &out) {
+    const int unplugAfter = intOption(parser, QStringLiteral("unplug-after"), -1);
+    if (unplugAfter < 0)
+        return;
+    const int replugAfter = intOption(parser, QStringLiteral("replug-after"), -1);
+    QTimer::singleShot(unplugAfter * 1000, &server, [&server, &out, replugAfter] {
+        server.unplug();
+        out << "unplugged" << Qt::endl;
+        if (replugAfter < 0)
+            return;
+        QTimer::singleShot(replugAfter * 1000, &server, [&server, &out] {
+            QString error;
+            if (!server.replug(&error))
+                out << "replug failed: " << error << Qt::endl;
+        });
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kestro-ecusim"));
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(app);
+
+    const auto seed = static_cast<quint32>(intOption(parser, QStringLiteral("seed"), 1));
+    EcuSimulator ecu(identityFrom(parser), seed);
+    ecu.faults().setSettings(faultsFrom(parser));
+    ecu.engine().setAutoDrive(parser.isSet(QStringLiteral("auto-drive")));
+    if (parser.isSet(QStringLiteral("engine-off")))
+        ecu.engine().stop();
+    if (parser.isSet(QStringLiteral("sensor-faults")))
+        ecu.setSensorFaults(
+            static_cast<quint16>(parser.value(QStringLiteral("sensor-faults")).toUInt(nullptr, 0)));
+
+    PtyServer server(&ecu);
+    server.setPaced(!parser.isSet(QStringLiteral("fast")));
+    server.setLinkPath(parser.value(QStringLiteral("link")));
+    QString error;
+    if (!server.start(&error)) {
+        QTextStream(stderr) << "kestro-ecusim: " << error << Qt::endl;
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << server.devicePath() << Qt::endl;
+    QObject::connect(&server, &PtyServer::devicePathChanged, &app,
+                     [&out](const QString &path) { out << path << Qt::endl; });
+    scheduleUnplug(parser, server, out);
+    quitOnSignals(app);
+    const int result = app.exec();
+    server.stop();
+    return result;
+}
