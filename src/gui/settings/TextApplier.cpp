@@ -8,6 +8,18 @@
 #include <QLabel>
 #include <QTabWidget>
 
+namespace {
+
+bool hasOwnHelpLine(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(TextApplier::OwnHelpLineProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TextApplier::TextApplier(Language &language, QObject *parent)
     : QObject(parent)
     , m_language(language) {
@@ -137,13 +149,18 @@ void TextApplier::setHintsShown(QWidget *root, bool on) const {
         const QVariant hint = widget->property(HintProperty);
         if (!hint.isValid())
             continue;
-        widget->setToolTip(on ? hint.toString() : QString());
+        const bool shown = on && !hasOwnHelpLine(widget);
+        widget->setToolTip(shown ? hint.toString() : QString());
         // Labels that explain something show the help cursor while hints are on.
         if (qobject_cast<QLabel *>(widget)) {
-            if (on)
+            if (shown)
                 widget->setCursor(Qt::WhatsThisCursor);
             else
                 widget->unsetCursor();
         }
     }
+}
+
+QString TextApplier::hintOf(const QWidget *widget) {
+    return widget->property(HintProperty).toString();
 }

@@ -138,6 +138,16 @@ private slots:
         QCOMPARE(main->clearErrors->toolTip(), hint);
     }
 
+    void pageWithOwnHelpLineHasNoTooltips() {
+        main->pages->widget(5)->setProperty(TextApplier::OwnHelpLineProperty, true);
+        applier->applyMainWindow(&main->window);
+        QVERIFY(main->clearErrors->toolTip().isEmpty());
+        QCOMPARE(TextApplier::hintOf(main->clearErrors),
+                 QString("Clear the errors \nstored in the ECU"));
+        applier->setShowHint(true);
+        QVERIFY(main->clearErrors->toolTip().isEmpty());
+    }
+
     void sideWindowOnShow() {
         QWidget fontWindow;
         fontWindow.setObjectName("Form_FONT");
