@@ -49,9 +49,9 @@ protected:
 
 private:
     void applyAll();
-    void applyControls(QWidget *root) const;
+    void applyControls(QWidget *root, bool mainWindow) const;
     void applyControl(QWidget *widget) const;
-    void applyHint(QWidget *widget) const;
+    void applyHint(QWidget *widget, bool navigation) const;
     void applyTabCaptions(QTabWidget *pages) const;
     void applyWindowCaption(QWidget *window) const;
 
