@@ -56,7 +56,7 @@ struct RawLine {
         if (fd >= 0)
             ::close(fd);
     }
-    QByteArray ask(const QByteArray &request, int expected) {
+    QByteArray ask(const QByteArray &request, int expected, int timeoutMs = 5000) {
         if (::write(fd, request.constData(), request.size()) != request.size())
             return {};
         QByteArray got;
@@ -68,7 +68,7 @@ struct RawLine {
                     got.append(buffer, count);
                 return got.size() >= expected;
             },
-            5000);
+            timeoutMs);
         return got;
     }
 };
@@ -81,6 +81,7 @@ private slots:
     void answersConnectThroughPty();
     void pacedIdentificationThroughLink();
     void unplugRemovesLinkAndReplugRestores();
+    void commandsOnStandardInput();
     void helpExplainsFlags();
 };
 
@@ -124,6 +125,18 @@ void TestEcuSimPty::unplugRemovesLinkAndReplugRestores() {
     QVERIFY(device.startsWith(QLatin1String("/dev/")));
     QTRY_VERIFY(QFileInfo(link).isSymLink());
     RawLine line(link);
+    QCOMPARE(line.ask(simple(33), 4).size(), 4);
+}
+
+void TestEcuSimPty::commandsOnStandardInput() {
+    SimProcess sim;
+    const QString device = sim.start({QStringLiteral("--fast")});
+    RawLine line(device);
+    sim.process.write("drop 1\n");
+    QCOMPARE(sim.nextLine(), QStringLiteral("ok"));
+    QVERIFY(line.ask(simple(33), 4, 300).isEmpty());
+    sim.process.write("faults off\n");
+    QCOMPARE(sim.nextLine(), QStringLiteral("ok"));
     QCOMPARE(line.ask(simple(33), 4).size(), 4);
 }
 
