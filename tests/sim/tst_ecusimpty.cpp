@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +81,7 @@ class TestEcuSimPty : public QObject {
 private slots:
     void answersConnectThroughPty();
     void pacedIdentificationThroughLink();
+    void qtSerialPortReopens();
     void unplugRemovesLinkAndReplugRestores();
     void commandsOnStandardInput();
     void helpExplainsFlags();
@@ -110,6 +112,23 @@ void TestEcuSimPty::pacedIdentificationThroughLink() {
     QCOMPARE(reply.size(), 71);
     QVERIFY(Frame::hasValidChecksum(reply));
     QCOMPARE(reply.mid(29, 4), QByteArray("6.05"));
+}
+
+// The program's path: QSerialPort at 9600 8N1, opened, closed and opened again.
+void TestEcuSimPty::qtSerialPortReopens() {
+    SimProcess sim;
+    const QString device = sim.start({QStringLiteral("--fast")});
+    QSerialPort port(device);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+        QVERIFY(port.setBaudRate(QSerialPort::Baud9600));
+        port.write(simple(33));
+        QByteArray reply;
+        QTRY_VERIFY((reply += port.readAll()).size() >= 4);
+        QCOMPARE(reply.size(), 4);
+        QVERIFY(Frame::hasValidChecksum(reply));
+        port.close();
+    }
 }
 
 void TestEcuSimPty::unplugRemovesLinkAndReplugRestores() {
