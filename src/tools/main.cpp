@@ -78,6 +78,8 @@ void addOptions(QCommandLineParser &parser) {
          QStringLiteral("bits")},
         {QStringLiteral("unplug-after"), QStringLiteral("Pull the cable after s seconds."),
          QStringLiteral("s")},
+        {QStringLiteral("log-replies"),
+         QStringLiteral("Print \"reply <address> <command>\" for every reply sent.")},
         {QStringLiteral("replug-after"),
          QStringLiteral("Plug it in again s seconds after pulling it."), QStringLiteral("s")},
     });
@@ -154,6 +156,11 @@ int main(int argc, char *argv[]) {
     out << server.devicePath() << Qt::endl;
     QObject::connect(&server, &PtyServer::devicePathChanged, &app,
                      [&out](const QString &path) { out << path << Qt::endl; });
+    if (parser.isSet(QStringLiteral("log-replies")))
+        QObject::connect(&server, &PtyServer::replyQueued, &app, [&out](const QByteArray &reply) {
+            if (reply.size() >= 2)
+                out << "reply " << quint8(reply[0]) << ' ' << quint8(reply[1]) << Qt::endl;
+        });
     scheduleUnplug(parser, server, out);
     quitOnSignals(app);
     const int result = app.exec();
