@@ -1,5 +1,6 @@
 #include "session/EcuChannel.h"
 
+#include "link/QtSerialPortAdapter.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
@@ -11,6 +12,17 @@ EcuChannel::EcuChannel(QObject *parent)
     , m_connection(m_link, m_engine, m_commands) {
     m_link.setExchangeClient(&m_engine);
     m_connection.setDecodePreparation([this](LiveDataDecoder &decoder) { prepareDecode(decoder); });
+    m_port.setFactory([this](const QString &name) -> std::unique_ptr<SerialPort> {
+        if (name == PortCatalogue::SimulatorPort && m_simulatorFactory)
+            return m_simulatorFactory();
+        return std::make_unique<QtSerialPortAdapter>();
+    });
+    m_connection.setPortCatalogue(
+        [this] { return m_catalogue.ports(); },
+        [this](const QString &name) { return m_catalogue.isListed(name); });
+    m_engine.setCondition(207, [this] { return m_settings && m_settings->Save_Load_Data; });
+    m_engine.setRpmSettings([this] { return m_settings ? m_settings->RPM_Change_Time : 0; },
+                            [] { return false; });
 }
 
 EcuChannel::~EcuChannel() {
@@ -42,6 +54,7 @@ void EcuChannel::applySettings() {
     if (!m_settings)
         return;
     m_link.setReplyDelay(m_settings->Reply_Delay);
+    m_catalogue.setSimulatorOn(m_settings->Simulator_ON);
     m_link.setPortName(m_settings->Port_Name);
     m_connection.portSearch().setStartPort(m_settings->Port_Name);
     m_connection.setSearchPort(m_settings->Search_Port);

@@ -3,10 +3,14 @@
 #include "link/CommandSet.h"
 #include "link/EcuConnection.h"
 #include "link/EcuLink.h"
+#include "link/PortCatalogue.h"
 #include "link/PortRouter.h"
 #include "link/ScriptEngine.h"
 
 #include <QObject>
+
+#include <functional>
+#include <memory>
 
 class Language;
 class MessagePoster;
@@ -35,6 +39,11 @@ public:
     CommandSet &commands() { return m_commands; }
     ScriptEngine &engine() { return m_engine; }
     EcuConnection &connection() { return m_connection; }
+    PortCatalogue &catalogue() { return m_catalogue; }
+    // Makes the simulated ECU's port for the port name SIM (the simulator lives outside core).
+    void setSimulatorPortFactory(std::function<std::unique_ptr<SerialPort>()> factory) {
+        m_simulatorFactory = std::move(factory);
+    }
 
 private:
     void applySettings();
@@ -45,5 +54,7 @@ private:
     CommandSet m_commands;
     ScriptEngine m_engine;
     EcuConnection m_connection;
+    PortCatalogue m_catalogue;
+    std::function<std::unique_ptr<SerialPort>()> m_simulatorFactory;
     Settings_Class *m_settings = nullptr;
 };
