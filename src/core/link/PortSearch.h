@@ -43,6 +43,8 @@ public:
     // The window was closed: the search stops.
     void stop();
     void search();
+    // A lost port: the search's timer runs again and its tick searches.
+    void restartTimer() { m_timer.start(); }
     void nextCandidate();
     // Called by the connect builder for each connect request.
     void onConnectRequest();

@@ -1,11 +1,15 @@
 #include "KestroSession.h"
 
+#include "session/EcuChannel.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 
 KestroSession::KestroSession(QObject *parent)
     : QObject(parent)
     , m_language(std::make_unique<Language>())
-    , m_messages(std::make_unique<MessagePoster>(*m_language)) {}
+    , m_messages(std::make_unique<MessagePoster>(*m_language))
+    , m_ecu(std::make_unique<EcuChannel>()) {
+    m_ecu->wireTextsAndMessages(*m_language, *m_messages);
+}
 
 KestroSession::~KestroSession() = default;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class EcuChannel;
 class Language;
 class MessagePoster;
 
@@ -19,8 +20,11 @@ public:
     Language &language() { return *m_language; }
     // Messages for the message window: post(type, text or key, colour).
     MessagePoster &messages() { return *m_messages; }
+    // Port, link, script engine and the connection to the ECU.
+    EcuChannel &ecu() { return *m_ecu; }
 
 private:
     std::unique_ptr<Language> m_language;
     std::unique_ptr<MessagePoster> m_messages;
+    std::unique_ptr<EcuChannel> m_ecu;
 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "link/CommandSet.h"
+#include "link/EcuConnection.h"
+#include "link/EcuLink.h"
+#include "link/PortRouter.h"
+#include "link/ScriptEngine.h"
+
+#include <QObject>
+
+class Language;
+class MessagePoster;
+class Settings_Class;
+
+// Everything between a port name and a connected ECU, wired together: the port, the link,
+// the command set, the script engine and the connection. One instance, owned by the session.
+class EcuChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit EcuChannel(QObject *parent = nullptr);
+    ~EcuChannel() override;
+
+    // Texts by key for the connection's displays; its messages, the link's and the engine's
+    // go to the message window.
+    void wireTextsAndMessages(const Language &language, MessagePoster &messages);
+    // The settings the connection follows; Port_Name is written back when the search picks a
+    // port.
+    void useSettings(Settings_Class *settings);
+    // The start-up step: the port search, or the configured port (opened when listed, else
+    // the connect request waits until it is).
+    void start();
+
+    PortRouter &port() { return m_port; }
+    EcuLink &link() { return m_link; }
+    CommandSet &commands() { return m_commands; }
+    ScriptEngine &engine() { return m_engine; }
+    EcuConnection &connection() { return m_connection; }
+
+private:
+    void applySettings();
+    void prepareDecode(LiveDataDecoder &decoder);
+
+    PortRouter m_port;
+    EcuLink m_link;
+    CommandSet m_commands;
+    ScriptEngine m_engine;
+    EcuConnection m_connection;
+    Settings_Class *m_settings = nullptr;
+};
