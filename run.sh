@@ -8,7 +8,9 @@ tools/install-deps
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRO_BUILD_TESTS=OFF
 cmake --build build-release --parallel "$(nproc)" --target KestroGAS
 
-mkdir -p work
+mkdir -p work/Language
+# Shipped language files; the user's own copies are kept.
+cp -n Language/*.lng work/Language/ 2>/dev/null || true
 if [ -x tools/write-default-settings ] && [ ! -e work/KestroGAS.ini ]; then
   tools/write-default-settings work/KestroGAS.ini
 fi

@@ -104,10 +104,14 @@ QString Language::wrapHint(const QString &text) const {
 }
 
 QString Language::languageFilePath() const {
-    if (isEnglish() || !isPlainName(m_language) || m_folder.isEmpty())
+    return filePathFor(m_language);
+}
+
+QString Language::filePathFor(const QString &name) const {
+    if (name == English || !isPlainName(name) || m_folder.isEmpty())
         return {};
     const QDir dir(m_folder);
-    const QString wanted = m_language + FileSuffix;
+    const QString wanted = name + FileSuffix;
     if (QFileInfo(dir.filePath(wanted)).isFile())
         return dir.filePath(wanted);
     // The list matches "*.lng" in any letter case, so the file may be spelled differently.
@@ -119,8 +123,17 @@ QString Language::languageFilePath() const {
     return {};
 }
 
+QString Language::textIn(const QString &name, QStringView key) const {
+    const QString translated = readTable(name).text(key);
+    return translated.isEmpty() ? builtin(key) : translated;
+}
+
 LanguageTable Language::readTable() const {
-    const QString path = languageFilePath();
+    return readTable(m_language);
+}
+
+LanguageTable Language::readTable(const QString &name) const {
+    const QString path = filePathFor(name);
     if (path.isEmpty())
         return {};
     QFile file(path);

@@ -43,6 +43,8 @@ public:
     QString englishAwareText(QStringView key) const;
     QString menuText(QStringView key) const;
     static QString builtin(QStringView key);
+    // Text once in another language (settings remarks are written in the language of a write).
+    QString textIn(const QString &name, QStringView key) const;
     // Whether either table knows the key (controls without a known key keep their text).
     bool knows(QStringView key) const;
 
@@ -58,6 +60,8 @@ signals:
 
 private:
     LanguageTable readTable() const;
+    LanguageTable readTable(const QString &name) const;
+    QString filePathFor(const QString &name) const;
     QString lookup(const LanguageTable &table, QStringView key) const;
 
     QString m_folder;

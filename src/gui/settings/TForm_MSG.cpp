@@ -134,11 +134,19 @@ void TForm_MSG::closeEvent(QCloseEvent *event) {
 }
 
 void TForm_MSG::clearMessage() {
-    qDeleteAll(m_buttons);
+    // A button may be the sender of the click that closes the window: delete it later.
+    for (QPushButton *button : std::as_const(m_buttons)) {
+        button->hide();
+        button->deleteLater();
+    }
     m_buttons.clear();
-    delete m_text;
+    for (QLabel *label : {m_text, m_countdown}) {
+        if (label) {
+            label->hide();
+            label->deleteLater();
+        }
+    }
     m_text = nullptr;
-    delete m_countdown;
     m_countdown = nullptr;
     m_image->hide();
 }

@@ -135,6 +135,14 @@ private slots:
         language.release();
     }
 
+    void textInAnotherLanguage() {
+        Language language;
+        language.setFolder(TestPaths::sourceDir() + "/Language");
+        QCOMPARE(language.textIn("German", u"Language_Rem"), QString("Sprache"));
+        QCOMPARE(language.textIn("German", u"Error_Message"), QString("Message"));
+        QCOMPARE(language.textIn("English", u"Language_Rem"), QString());
+    }
+
     void englishNeverReadsAFile() {
         QTemporaryDir dir;
         writeFile(dir.filePath("English.lng"), "h\r\nError_Yes Yeah\r\nWindow_MSG Box\r\n");

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer and runs each briefly. Skipped without clang.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! command -v clang++ >/dev/null || ! pkg-config --exists Qt6Core; then
+  echo "fuzz: clang++ or Qt6Core missing, skipped"
+  exit 0
+fi
+
+out=${KESTRO_FUZZ_DIR:-build-fuzz}
+seconds=${KESTRO_FUZZ_SECONDS:-10}
+mkdir -p "$out"
+flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -Isrc/core)
+read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
+
+build() { # name, sources...
+  local name=$1
+  shift
+  clang++ "${flags[@]}" "$@" "${qt[@]}" -o "$out/$name"
+}
+
+build fuzz_lng tests/fuzz/fuzz_lng.cpp src/core/settings/LanguageTable.cpp \
+  src/core/settings/CodePage.cpp
+
+for target in "$out"/fuzz_*; do
+  corpus="$out/corpus_$(basename "$target")"
+  mkdir -p "$corpus"
+  cp -n Language/*.lng "$corpus/" 2>/dev/null || true
+  "$target" -max_total_time="$seconds" -max_len=4096 "$corpus" 2>&1 | tail -2
+done
