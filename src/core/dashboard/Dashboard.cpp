@@ -1,6 +1,7 @@
 #include "Dashboard.h"
 
 #include "dashboard/KestroMSG_Class.h"
+#include "link/LiveData.h"
 
 namespace {
 // The lambda pictures' design sizes; drawing scales them to the widgets' real sizes.
@@ -43,6 +44,8 @@ void Dashboard::setConnected(bool connected) {
 
 void Dashboard::setEcuControlsEnabled(bool enabled) {
     m_forceGas.setControlsEnabled(enabled);
+    m_ecuControlsEnabled = enabled;
+    emit ecuControlsEnabledChanged(enabled);
 }
 
 void Dashboard::setCylinders(int injectNum, bool dualInjection, bool haveConfiguration) {
@@ -54,6 +57,14 @@ void Dashboard::setLambdaScale(int lambdaScale) {
     for (LambdaHistory &history : m_lambda)
         history.setLambdaScale(lambdaScale);
     emit lambdaChanged();
+}
+
+void Dashboard::onLiveData(const LiveData &data) {
+    updateWorkMode(quint8(data.workModeByte), quint8(data.gasMask));
+    updateLevelMode(quint8(data.levelMode));
+    updateStatusWord({quint16(data.statusWord), data.pumpLevel, data.pumpPressure});
+    if (m_lambdaOn)
+        addLambda(data.lambdaVolt);
 }
 
 void Dashboard::updateWorkMode(quint8 modeByte, quint8 gasMask) {

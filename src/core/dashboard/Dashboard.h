@@ -11,6 +11,7 @@
 #include <QObject>
 
 class KestroMSG_Class;
+struct LiveData;
 
 // The dashboard's state: work mode, force-gas buttons, pump test, switch lamps, lambda
 // histories and the status-word messages. The live data decoder feeds it on every reply;
@@ -29,9 +30,17 @@ public:
     bool connected() const { return m_connected; }
     // The force-gas part of EnableEcuControls.
     void setEcuControlsEnabled(bool enabled);
+    bool ecuControlsEnabled() const { return m_ecuControlsEnabled; }
     void setCylinders(int injectNum, bool dualInjection, bool haveConfiguration);
     // A new lambda sensor type restarts the histories with its scale.
     void setLambdaScale(int lambdaScale);
+
+    // Lambda_ON: the histories grow only while the lambda sensor is used.
+    void setLambdaOn(bool on) { m_lambdaOn = on; }
+    bool lambdaOn() const { return m_lambdaOn; }
+
+    // Everything one decoded live data reply changes here.
+    void onLiveData(const LiveData &data);
 
     // Live data, reply by reply.
     void updateWorkMode(quint8 modeByte, quint8 gasMask);
@@ -58,6 +67,7 @@ signals:
     void engineRunningChanged(bool running);
     void pumpTestStarted();
     void lambdaChanged();
+    void ecuControlsEnabledChanged(bool enabled);
 
 private:
     ForceGasButtons m_forceGas;
@@ -67,4 +77,6 @@ private:
     StatusWordMonitor m_status;
     LambdaHistory m_lambda[LambdaCount];
     bool m_connected = false;
+    bool m_ecuControlsEnabled = false;
+    bool m_lambdaOn = true;
 };

@@ -84,6 +84,30 @@ void ForceGasButtons::toggleAll() {
         pressAll(!m_allDown);
 }
 
+int ForceGasButtons::buttonForKey(int qtKey, bool keypad) {
+    static constexpr int Keys[Count] = {Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V,
+                                        Qt::Key_B, Qt::Key_N, Qt::Key_M, Qt::Key_Comma};
+    if (qtKey == Qt::Key_A || (keypad && qtKey == Qt::Key_Asterisk))
+        return AllButton;
+    // "<" shares the comma's key.
+    if (qtKey == Qt::Key_Less)
+        return Count;
+    for (int k = 0; k < Count; ++k) {
+        if (Keys[k] == qtKey)
+            return k + 1;
+    }
+    return 0;
+}
+
+bool ForceGasButtons::handleKey(int qtKey, bool keypad) {
+    const int button = buttonForKey(qtKey, keypad);
+    if (button == AllButton)
+        toggleAll();
+    else if (button > 0)
+        toggle(button);
+    return button > 0;
+}
+
 void ForceGasButtons::mirrorGasMask(quint8 gasMask) {
     for (int k = 0; k < Count; ++k)
         m_down[std::size_t(k)] = (gasMask >> k) & 1u;

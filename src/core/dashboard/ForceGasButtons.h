@@ -14,6 +14,8 @@ public:
     static constexpr int OperationPetrol = 7;
     // Cylinders served while no configuration is known.
     static constexpr int DefaultCylinders = 4;
+    // What buttonForKey() answers for "*".
+    static constexpr int AllButton = Count + 1;
 
     explicit ForceGasButtons(QObject *parent = nullptr);
 
@@ -45,6 +47,10 @@ public:
     // Hot keys: toggle and click, only when the button is enabled.
     void toggle(int k);
     void toggleAll();
+    // Hot keys Z X C V B N M "," for 1 .. 8, A or the keypad's * for "*"; 0 for other keys.
+    static int buttonForKey(int qtKey, bool keypad);
+    // Toggles the key's button when it is enabled; true when the key is a force-gas key.
+    bool handleKey(int qtKey, bool keypad);
 
     // What a connected ECU reports in gas mode.
     void mirrorGasMask(quint8 gasMask);

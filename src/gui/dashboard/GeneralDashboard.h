@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QWidget>
+
+class Dashboard;
+class InjectorRowsPanel;
+class LambdaPicture;
+class LoadBarPicture;
+class QProgressBar;
+class QPushButton;
+class ValuePanel;
+struct GeneralPageValues;
+
+// The content of the General tab: value panels, injector rows, load bar, lambda history and
+// the pump test. Everything is placed in design coordinates and scaled with the tab.
+class GeneralDashboard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize DesignSize{772, 466};
+
+    // Quantities of the indicator windows a press on a value opens.
+    enum Indicator {
+        IndicatorRpm = 1,
+        IndicatorPetrol = 2,
+        IndicatorGas = 3,
+        IndicatorAux1 = 4,
+        IndicatorPressure = 6,
+        IndicatorPower = 7,
+        IndicatorLambda = 8,
+    };
+
+    explicit GeneralDashboard(QWidget *parent = nullptr);
+
+    void setDashboard(Dashboard *dashboard);
+    void showValues(const GeneralPageValues &values, bool connected);
+    // Inject_Num changed: the rows are laid out again.
+    void setCylinderCount(int cylinders);
+    void setGraphDataSize(int size);
+    void setLambdaOn(bool on);
+    void setAveragingMarks(bool petrolGas, bool pressure);
+    // Lays out the injector rows for the window's current state (after a resize).
+    void relayoutInjectors();
+
+    InjectorRowsPanel *petrolRows() const { return m_petrol; }
+    InjectorRowsPanel *gasRows() const { return m_gas; }
+
+signals:
+    void indicatorRequested(int quantity);
+    void averagingToggleRequested();
+    void pressAveragingToggleRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Placed {
+        QWidget *widget;
+        QRect design;
+        int fontPointSize;
+    };
+
+    ValuePanel *addPanel(QWidget *parent, const char *name, const QRect &design, int fontSize,
+                         const QColor &textColour, bool filled, const QString &text = {});
+    void place(QWidget *widget, const QRect &design, int fontSize = 0);
+    void buildValues();
+    void buildInjectors();
+    void buildLambda();
+    void buildPump();
+    void pressOpens(ValuePanel *panel, Indicator quantity);
+    void showPump();
+    void applyScale();
+
+    Dashboard *m_dashboard = nullptr;
+    QList<Placed> m_placed;
+    InjectorRowsPanel *m_petrol = nullptr;
+    InjectorRowsPanel *m_gas = nullptr;
+    LambdaPicture *m_lambdaPicture = nullptr;
+    LoadBarPicture *m_load = nullptr;
+    QWidget *m_lambdaPanel = nullptr;
+    ValuePanel *m_pumpPanel = nullptr;
+    ValuePanel *m_pumpOk = nullptr;
+    ValuePanel *m_pumpPress = nullptr;
+    QProgressBar *m_pumpGauge = nullptr;
+    QPushButton *m_pumpRun = nullptr;
+    int m_cylinders = 4;
+    int m_graphDataSize = 0;
+};

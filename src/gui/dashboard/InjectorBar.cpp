@@ -1,0 +1,26 @@
+#include "InjectorBar.h"
+
+#include <QPainter>
+#include <algorithm>
+
+InjectorBar::InjectorBar(int maximum, const QColor &colour, QWidget *parent)
+    : QWidget(parent)
+    , m_maximum(std::max(1, maximum))
+    , m_colour(colour) {}
+
+void InjectorBar::setValue(int value) {
+    value = std::clamp(value, 0, m_maximum);
+    if (value == m_value)
+        return;
+    m_value = value;
+    update();
+}
+
+void InjectorBar::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const qreal filled = qreal(width()) * m_value / m_maximum;
+    painter.fillRect(QRectF(0, 0, filled, height()), m_colour);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}

@@ -1,0 +1,74 @@
+#include "ValuePanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+constexpr int TextMargin = 3;
+}
+
+ValuePanel::ValuePanel(QWidget *parent)
+    : QWidget(parent) {}
+
+void ValuePanel::setText(const QString &text) {
+    if (text == m_text)
+        return;
+    m_text = text;
+    update();
+}
+
+void ValuePanel::setBackground(const QColor &colour) {
+    m_background = colour;
+    update();
+}
+
+void ValuePanel::setTextColour(const QColor &colour) {
+    m_textColour = colour;
+    update();
+}
+
+void ValuePanel::setFilled(bool filled) {
+    m_filled = filled;
+    update();
+}
+
+void ValuePanel::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void ValuePanel::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_filled) {
+        painter.fillRect(rect(), m_background);
+        painter.setPen(QPen(m_background.darker(160), 1));
+        painter.drawLine(area.topLeft(), area.topRight());
+        painter.drawLine(area.topLeft(), area.bottomLeft());
+        painter.setPen(QPen(m_background.lighter(130), 1));
+        painter.drawLine(area.bottomLeft(), area.bottomRight());
+        painter.drawLine(area.topRight(), area.bottomRight());
+    }
+    if (m_text.isEmpty())
+        return;
+    QFont textFont = font();
+    const QRectF box = QRectF(rect()).adjusted(TextMargin, 0, -TextMargin, 0);
+    const QFontMetricsF metrics(textFont);
+    const qreal wide = metrics.horizontalAdvance(m_text);
+    const qreal high = metrics.height();
+    const qreal fit =
+        std::min({1.0, box.width() / std::max(wide, 1.0), box.height() / std::max(high, 1.0)});
+    if (fit < 1.0 && textFont.pointSizeF() > 0)
+        textFont.setPointSizeF(std::max(1.0, textFont.pointSizeF() * fit));
+    painter.setFont(textFont);
+    painter.setPen(m_textColour);
+    painter.drawText(box, int(m_alignment), m_text);
+}
+
+void ValuePanel::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        emit pressed();
+    QWidget::mousePressEvent(event);
+}
