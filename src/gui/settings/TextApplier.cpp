@@ -8,6 +8,28 @@
 #include <QLabel>
 #include <QTabWidget>
 
+namespace {
+
+bool hasOwnHelpLine(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->property(TextApplier::OwnHelpLineProperty).toBool())
+            return true;
+    }
+    return false;
+}
+
+// The control strip around the pages and the General page are navigation: their hints stay
+// English under the English menu.
+bool isNavigation(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->objectName().startsWith(QLatin1String("TabSheet_")))
+            return w->objectName() == QLatin1String("TabSheet_General");
+    }
+    return true;
+}
+
+} // namespace
+
 TextApplier::TextApplier(Language &language, QObject *parent)
     : QObject(parent)
     , m_language(language) {
@@ -54,7 +76,7 @@ void TextApplier::applyMainWindow(QWidget *window) {
             control->setVisible(!english);
     }
     m_language.load();
-    applyControls(window);
+    applyControls(window, true);
     // Navigation texts follow the English menu.
     const auto pageControls = window->findChildren<QTabWidget *>();
     for (QTabWidget *pages : pageControls)
@@ -66,16 +88,16 @@ void TextApplier::applyMainWindow(QWidget *window) {
 
 void TextApplier::applySideWindow(QWidget *window) {
     m_language.load();
-    applyControls(window);
+    applyControls(window, false);
     applyWindowCaption(window);
     m_language.release();
 }
 
-void TextApplier::applyControls(QWidget *root) const {
+void TextApplier::applyControls(QWidget *root, bool mainWindow) const {
     const auto children = root->findChildren<QWidget *>();
     for (QWidget *widget : children) {
         applyControl(widget);
-        applyHint(widget);
+        applyHint(widget, mainWindow && isNavigation(widget));
     }
 }
 
@@ -93,13 +115,14 @@ void TextApplier::applyControl(QWidget *widget) const {
         group->setTitle(text);
 }
 
-void TextApplier::applyHint(QWidget *widget) const {
+void TextApplier::applyHint(QWidget *widget, bool navigation) const {
     const QVariant explicitKey = widget->property(HintKeyProperty);
     const QString key = explicitKey.isValid() ? explicitKey.toString()
                                               : widget->objectName() + QStringLiteral("_Hint");
     if (key == QStringLiteral("_Hint") || !m_language.knows(key))
         return;
-    widget->setProperty(HintProperty, m_language.wrapHint(m_language.text(key)));
+    const QString hint = navigation ? m_language.menuText(key) : m_language.text(key);
+    widget->setProperty(HintProperty, m_language.wrapHint(hint));
     setHintsShown(widget, m_showHint);
 }
 
@@ -137,13 +160,18 @@ void TextApplier::setHintsShown(QWidget *root, bool on) const {
         const QVariant hint = widget->property(HintProperty);
         if (!hint.isValid())
             continue;
-        widget->setToolTip(on ? hint.toString() : QString());
+        const bool shown = on && !hasOwnHelpLine(widget);
+        widget->setToolTip(shown ? hint.toString() : QString());
         // Labels that explain something show the help cursor while hints are on.
         if (qobject_cast<QLabel *>(widget)) {
-            if (on)
+            if (shown)
                 widget->setCursor(Qt::WhatsThisCursor);
             else
                 widget->unsetCursor();
         }
     }
+}
+
+QString TextApplier::hintOf(const QWidget *widget) {
+    return widget->property(HintProperty).toString();
 }

@@ -19,6 +19,8 @@ public:
     static constexpr const char *TextKeyProperty = "textKey";
     static constexpr const char *HintKeyProperty = "hintKey";
     static constexpr const char *HintProperty = "kestroHint"; // the wrapped hint, kept when off
+    // Set to true on a page that shows hints in its own help line instead of tooltips.
+    static constexpr const char *OwnHelpLineProperty = "ownHelpLine";
     static inline const QString MainPages = QStringLiteral("PageControl_KestroGAS");
 
     explicit TextApplier(Language &language, QObject *parent = nullptr);
@@ -33,8 +35,10 @@ public:
 
     void setShowHint(bool on);
     bool showHint() const { return m_showHint; }
-    // Switches the tooltips of one subtree on or off (a tab with its own help line).
+    // Switches the tooltips of one subtree on or off.
     void setHintsShown(QWidget *root, bool on) const;
+    // The wrapped hint of a control, whether its tooltip is shown or not.
+    static QString hintOf(const QWidget *widget);
 
 signals:
     // Texts were applied to the main window: composed captions and caches are refreshed here.
@@ -45,9 +49,9 @@ protected:
 
 private:
     void applyAll();
-    void applyControls(QWidget *root) const;
+    void applyControls(QWidget *root, bool mainWindow) const;
     void applyControl(QWidget *widget) const;
-    void applyHint(QWidget *widget) const;
+    void applyHint(QWidget *widget, bool navigation) const;
     void applyTabCaptions(QTabWidget *pages) const;
     void applyWindowCaption(QWidget *window) const;
 

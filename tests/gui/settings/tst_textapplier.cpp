@@ -19,6 +19,7 @@ struct MainWindow {
     QWidget window;
     QTabWidget *pages = nullptr;
     QPushButton *clearErrors = nullptr;
+    QPushButton *forceGas = nullptr;
     QPushButton *receive = nullptr;
     QLabel *value = nullptr;
     QGroupBox *languageBox = nullptr;
@@ -38,6 +39,8 @@ struct MainWindow {
             page->setObjectName(name);
             pages->addTab(page, "?");
         }
+        forceGas = new QPushButton("1", &window);
+        forceGas->setObjectName("Button_Gas_Fors1");
         clearErrors = new QPushButton("?", pages->widget(5));
         clearErrors->setObjectName("Button_ERR_Clear");
         receive = new QPushButton("?", pages->widget(1));
@@ -119,6 +122,10 @@ private slots:
         QCOMPARE(main->pages->tabText(0), QString("F1 General"));
         QCOMPARE(main->pages->tabText(4), QString("F5 Autocalibr."));
         QCOMPARE(main->clearErrors->text(), QString::fromUtf8("Fehler löschen"));
+        // Hints of the control strip are navigation too; the other pages' hints are not.
+        QCOMPARE(main->forceGas->toolTip(), QString("Force gas on cylinder 1"));
+        QCOMPARE(QString(main->clearErrors->toolTip()).remove('\n'),
+                 QString::fromUtf8("Die im Steuergerät gespeicherten Fehler löschen"));
         // Choosing a language again starts without the English menu.
         main->choose("German");
         QVERIFY(!main->englishMenu->isChecked());
@@ -136,6 +143,16 @@ private slots:
         QVERIFY(main->clearErrors->toolTip().isEmpty());
         applier->setShowHint(true);
         QCOMPARE(main->clearErrors->toolTip(), hint);
+    }
+
+    void pageWithOwnHelpLineHasNoTooltips() {
+        main->pages->widget(5)->setProperty(TextApplier::OwnHelpLineProperty, true);
+        applier->applyMainWindow(&main->window);
+        QVERIFY(main->clearErrors->toolTip().isEmpty());
+        QCOMPARE(TextApplier::hintOf(main->clearErrors),
+                 QString("Clear the errors \nstored in the ECU"));
+        applier->setShowHint(true);
+        QVERIFY(main->clearErrors->toolTip().isEmpty());
     }
 
     void sideWindowOnShow() {
