@@ -30,6 +30,9 @@ Dashboard::Dashboard(KestroMSG_Class &messages, QObject *parent)
     connect(&m_status, &StatusWordMonitor::engineRunningChanged, this,
             &Dashboard::engineRunningChanged);
     connect(&m_status, &StatusWordMonitor::pumpTestStarted, this, &Dashboard::pumpTestStarted);
+    connect(&m_status, &StatusWordMonitor::dataSavedReported, this, &Dashboard::dataSavedReported);
+    connect(&m_status, &StatusWordMonitor::sensitivityEventReported, this,
+            &Dashboard::sensitivityEventReported);
 }
 
 void Dashboard::setTextLookup(TextLookup lookup) {

@@ -66,6 +66,8 @@ signals:
     void enableEcuControlsRequested();
     void engineRunningChanged(bool running);
     void pumpTestStarted();
+    void dataSavedReported();
+    void sensitivityEventReported();
     void lambdaChanged();
     void ecuControlsEnabledChanged(bool enabled);
 

@@ -33,15 +33,6 @@ bool ForceGasButtons::anyActiveDown() const {
     return std::any_of(m_down.begin(), m_down.begin() + m_active, [](bool d) { return d; });
 }
 
-quint8 ForceGasButtons::mask() const {
-    quint8 bits = 0;
-    for (int k = 0; k < Count; ++k) {
-        if (m_down[std::size_t(k)])
-            bits |= quint8(1u << k);
-    }
-    return m_translate ? m_translate(bits) : bits;
-}
-
 void ForceGasButtons::setConnected(bool connected) {
     m_connected = connected;
     publish();
@@ -59,7 +50,6 @@ void ForceGasButtons::setPumpTestRunning(bool running) {
 
 void ForceGasButtons::setMaskTranslator(std::function<quint8(quint8)> translate) {
     m_translate = std::move(translate);
-    publish();
 }
 
 void ForceGasButtons::press(int k, bool down) {
@@ -123,6 +113,7 @@ void ForceGasButtons::releaseAll() {
 
 void ForceGasButtons::click() {
     updateAllFromSingles();
+    takeMask();
     publish();
     // Releasing the last button asks for petrol even offline: the polling loop sends it later.
     if (!anyActiveDown())
@@ -138,6 +129,7 @@ void ForceGasButtons::clickAll() {
     }
     for (int k = 0; k < m_active; ++k)
         m_down[std::size_t(k)] = m_allDown;
+    takeMask();
     publish();
     emit operationRequested(m_allDown ? OperationForceGas : OperationPetrol);
 }
@@ -146,11 +138,20 @@ void ForceGasButtons::updateAllFromSingles() {
     m_allDown = anyActiveDown();
 }
 
-void ForceGasButtons::publish() {
-    const quint8 bits = mask();
-    if (bits != m_lastMask) {
-        m_lastMask = bits;
-        emit maskChanged(bits);
+void ForceGasButtons::takeMask() {
+    quint8 bits = 0;
+    for (int k = 0; k < Count; ++k) {
+        if (m_down[std::size_t(k)])
+            bits |= quint8(1u << k);
     }
+    if (m_translate)
+        bits = m_translate(bits);
+    if (bits == m_mask)
+        return;
+    m_mask = bits;
+    emit maskChanged(bits);
+}
+
+void ForceGasButtons::publish() {
     emit changed();
 }

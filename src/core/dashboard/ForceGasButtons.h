@@ -30,8 +30,10 @@ public:
     bool isEnabled(int k) const;
     bool allEnabled() const;
     bool anyActiveDown() const;
-    // Bit k - 1 set when button k is down, after the dual-injection translation.
-    quint8 mask() const;
+    // The mask Force_Gas sends: taken from the buttons (bit k - 1 for button k, after the
+    // dual-injection translation) when one is pressed. Mirroring the ECU does not change it,
+    // so a press between two replies is not undone by the next reply.
+    quint8 mask() const { return m_mask; }
 
     void setConnected(bool connected);
     bool connected() const { return m_connected; }
@@ -65,6 +67,7 @@ private:
     void click();
     void clickAll();
     void updateAllFromSingles();
+    void takeMask();
     void publish();
 
     std::array<bool, Count> m_down{};
@@ -73,6 +76,6 @@ private:
     bool m_connected = false;
     bool m_controlsEnabled = false;
     bool m_pumpTestRunning = false;
-    quint8 m_lastMask = 0;
+    quint8 m_mask = 0;
     std::function<quint8(quint8)> m_translate;
 };

@@ -39,8 +39,7 @@ void StatusWordMonitor::update(const Reply &reply) {
     if (risen & DataStored) {
         m_messages.remove(text("Error_Transmission"));
         m_messages.showNow(StatusColour::Lime, text("Error_Save_Data"));
-        m_dataSaved = true;
-        m_dataSaved2 = true;
+        emit dataSavedReported();
     }
     handlePump(w, changed, risen, reply);
     if (changed & GasPumpOn) {
@@ -57,7 +56,7 @@ void StatusWordMonitor::update(const Reply &reply) {
     }
     if (risen & SensitivitySet) {
         m_messages.showNow(StatusColour::Lime, text("Error_Sensitivity"));
-        m_sensitivityEvent = true;
+        emit sensitivityEventReported();
     }
     m_last = w;
 }

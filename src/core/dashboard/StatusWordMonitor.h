@@ -9,7 +9,7 @@ class KestroMSG_Class;
 class PumpTestState;
 
 // Turns changes of the live data's status word into status messages, pump-test displays,
-// force-gas enabling and the marks the exchange scripts wait for.
+// force-gas enabling and the events the exchange scripts wait for.
 class StatusWordMonitor : public QObject {
     Q_OBJECT
 public:
@@ -46,20 +46,15 @@ public:
     quint16 lastWord() const { return m_last; }
     void resetLastWord() { m_last = InitialWord; }
 
-    // Marks tested by the exchange scripts: the ECU stored the data (two independent marks,
-    // cleared by different actions) and the RPM sensitivity event.
-    bool dataSaved() const { return m_dataSaved; }
-    bool dataSaved2() const { return m_dataSaved2; }
-    bool sensitivityEvent() const { return m_sensitivityEvent; }
-    void clearDataSaved() { m_dataSaved = false; }
-    void clearDataSaved2() { m_dataSaved2 = false; }
-    void clearSensitivityEvent() { m_sensitivityEvent = false; }
-
 signals:
     void engineRunningChanged(bool running);
     // The installation wizard closes when the pump test starts.
     void pumpTestStarted();
     void enableEcuControlsRequested();
+    // The ECU stored the data it was sent (the scripts' data-saved marks).
+    void dataSavedReported();
+    // The RPM sensitivity level has been set (the scripts' sensitivity mark).
+    void sensitivityEventReported();
 
 private:
     void handleEngine(bool running);
@@ -72,7 +67,4 @@ private:
     PumpTestState &m_pump;
     TextLookup m_tr = keyAsText;
     quint16 m_last = InitialWord;
-    bool m_dataSaved = false;
-    bool m_dataSaved2 = false;
-    bool m_sensitivityEvent = false;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DashboardChannel;
 class EcuChannel;
 class Language;
 class MessagePoster;
@@ -22,9 +23,12 @@ public:
     MessagePoster &messages() { return *m_messages; }
     // Port, link, script engine and the connection to the ECU.
     EcuChannel &ecu() { return *m_ecu; }
+    // Status messages (KestroMSG_Class), work mode, force-gas buttons, pump test, lamps.
+    DashboardChannel &dashboard() { return *m_dashboard; }
 
 private:
     std::unique_ptr<Language> m_language;
     std::unique_ptr<MessagePoster> m_messages;
     std::unique_ptr<EcuChannel> m_ecu;
+    std::unique_ptr<DashboardChannel> m_dashboard;
 };

@@ -8,6 +8,7 @@
 #include "dashboard/Dashboard.h"
 #include "dashboard/GeneralPageValues.h"
 #include "dashboard/InjectorRowLayout.h"
+#include "session/DashboardChannel.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,6 +47,14 @@ void GeneralDashboard::setDashboard(Dashboard *dashboard) {
     connect(dashboard, &Dashboard::ecuControlsEnabledChanged, m_pumpRun, &QWidget::setEnabled);
     m_pumpRun->setEnabled(dashboard->ecuControlsEnabled());
     showPump();
+}
+
+void GeneralDashboard::attach(DashboardChannel &channel) {
+    setDashboard(&channel.dashboard());
+    connect(&channel, &DashboardChannel::liveDataShown, this, [this, &channel] {
+        showValues(channel.generalValues(), channel.dashboard().connected());
+    });
+    showValues(channel.generalValues(), channel.dashboard().connected());
 }
 
 void GeneralDashboard::showValues(const GeneralPageValues &v, bool connected) {

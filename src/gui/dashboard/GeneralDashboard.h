@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class Dashboard;
+class DashboardChannel;
 class InjectorRowsPanel;
 class LambdaPicture;
 class LoadBarPicture;
@@ -34,6 +35,8 @@ public:
     explicit GeneralDashboard(QWidget *parent = nullptr);
 
     void setDashboard(Dashboard *dashboard);
+    // Shows the channel's dashboard and refreshes with every decoded reply.
+    void attach(DashboardChannel &channel);
     void showValues(const GeneralPageValues &values, bool connected);
     // Inject_Num changed: the rows are laid out again.
     void setCylinderCount(int cylinders);

@@ -130,23 +130,21 @@ void TestDashboardState::statusWordIgnoredWhileNotConnected() {
 
 void TestDashboardState::dataSavedAndSensitivityMarks() {
     Fixture f;
-    StatusWordMonitor &status = f.dashboard.status();
+    QSignalSpy saved(&f.dashboard, &Dashboard::dataSavedReported);
+    QSignalSpy sensitivity(&f.dashboard, &Dashboard::sensitivityEventReported);
     f.messages.add(StatusColour::Aqua, "Error_Transmission");
     f.status(Bits::InitialWord | Bits::DataStored | Bits::SensitivitySet);
-    QVERIFY(status.dataSaved());
-    QVERIFY(status.dataSaved2());
-    QVERIFY(status.sensitivityEvent());
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(sensitivity.size(), 1);
     QVERIFY(!f.queued().contains("Error_Transmission"));
-    status.clearDataSaved2();
-    status.clearSensitivityEvent();
-    QVERIFY(status.dataSaved());
-    QVERIFY(!status.dataSaved2());
-    // Only a new rising edge raises the marks again.
+    // Only a new rising edge reports again.
     f.status(Bits::InitialWord | Bits::DataStored | Bits::SensitivitySet);
-    QVERIFY(!status.sensitivityEvent());
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(sensitivity.size(), 1);
     f.status(Bits::InitialWord);
     f.status(Bits::InitialWord | Bits::DataStored);
-    QVERIFY(status.dataSaved2());
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(sensitivity.size(), 1);
 }
 
 void TestDashboardState::pumpTestSequence() {
@@ -327,18 +325,25 @@ void TestDashboardState::workModePanelAndButtons() {
 void TestDashboardState::gasModeMirrorsEcuMask() {
     Fixture f;
     ForceGasButtons &gas = f.dashboard.forceGas();
+    gas.press(3, true);
     f.dashboard.updateWorkMode(4, 0x05);
     QVERIFY(gas.isDown(1));
     QVERIFY(!gas.isDown(2));
     QVERIFY(gas.isDown(3));
     QVERIFY(gas.allDown());
-    QCOMPARE(gas.mask(), quint8(0x05));
+    // The mask sent is the one taken at the press: the next reply must not undo a press.
+    QCOMPARE(gas.mask(), quint8(0x04));
+    gas.press(2, true);
+    f.dashboard.updateWorkMode(4, 0x05);
+    QVERIFY(!gas.isDown(2));
+    QCOMPARE(gas.mask(), quint8(0x07));
     f.dashboard.updateWorkMode(4, 0x00);
     QVERIFY(!gas.allDown());
     f.dashboard.updateWorkMode(4, 0x02);
+    QVERIFY(gas.isDown(2));
     f.dashboard.setConnected(false);
     f.dashboard.updateWorkMode(4, 0x02);
-    QCOMPARE(gas.mask(), quint8(0));
+    QVERIFY(!gas.isDown(2));
 }
 
 void TestDashboardState::lampsFollowModeAndLevel_data() {

@@ -1,0 +1,94 @@
+#include "session/DashboardChannel.h"
+
+#include "session/EcuChannel.h"
+#include "settings/Language.h"
+
+namespace {
+StatusColour colourOf(ColourRole role) {
+    switch (role) {
+    case ColourRole::Good:
+        return StatusColour::Lime;
+    case ColourRole::Failed:
+        return StatusColour::Red;
+    case ColourRole::Busy:
+        return StatusColour::Blue;
+    case ColourRole::Notice:
+        return StatusColour::Aqua;
+    default:
+        return StatusColour::ButtonFace;
+    }
+}
+} // namespace
+
+DashboardChannel::DashboardChannel(EcuChannel &ecu, QObject *parent)
+    : QObject(parent)
+    , m_ecu(ecu)
+    , m_dashboard(m_messages) {
+    EcuConnection &connection = ecu.connection();
+    connect(&connection.liveData(), &LiveDataDecoder::decoded, this, &DashboardChannel::onDecoded);
+    connect(&connection, &EcuConnection::connectedChanged, &m_dashboard, &Dashboard::setConnected);
+    connect(&connection, &EcuConnection::ecuControlsEnabled, &m_dashboard,
+            &Dashboard::setEcuControlsEnabled);
+    connect(&m_dashboard, &Dashboard::enableEcuControlsRequested, this,
+            [this] { m_dashboard.setEcuControlsEnabled(m_ecu.connection().EcuConnected()); });
+    wireEngine();
+    wireStatusTexts();
+}
+
+void DashboardChannel::wireTexts(const Language &language) {
+    m_tr = [&language](const QString &key) { return language.text(key); };
+    m_dashboard.setTextLookup(m_tr);
+    m_pageOptions.tr = m_tr;
+}
+
+GeneralPageValues DashboardChannel::generalValues() const {
+    return GeneralPageValues::fromLiveData(m_ecu.connection().liveData().data(), m_pageOptions);
+}
+
+void DashboardChannel::setCylinders(int injectNum, bool dualInjection, bool haveConfiguration) {
+    m_ecu.connection().liveData().options().injectNum = injectNum;
+    m_dashboard.setCylinders(injectNum, dualInjection, haveConfiguration);
+}
+
+void DashboardChannel::onDecoded() {
+    const LiveData &data = m_ecu.connection().liveData().data();
+    // Next_Work_Mode steps on from the mode the ECU reported last.
+    m_ecu.commands().currentWorkMode = std::uint8_t(data.workMode);
+    m_dashboard.onLiveData(data);
+    emit liveDataShown();
+}
+
+void DashboardChannel::wireEngine() {
+    ScriptEngine &engine = m_ecu.engine();
+    CommandSet &commands = m_ecu.commands();
+    connect(&engine, &ScriptEngine::ecuControlsEnabled, &m_dashboard,
+            &Dashboard::setEcuControlsEnabled);
+    connect(&m_dashboard, &Dashboard::operationRequested, &engine,
+            [&engine](int operation) { engine.setRequestedOperation(operation); });
+    connect(&m_dashboard, &Dashboard::serviceFlagRequested, &engine,
+            [&commands](quint8 flag) { commands.ServiceFlags |= flag; });
+    connect(&m_dashboard.forceGas(), &ForceGasButtons::maskChanged, &engine,
+            [&commands](quint8 mask) { commands.forceGasMask = mask; });
+    connect(&m_dashboard, &Dashboard::dataSavedReported, &engine, &ScriptEngine::raiseDataSaved);
+    connect(&m_dashboard, &Dashboard::sensitivityEventReported, &engine,
+            [&engine] { engine.raiseSensitivityEvent(); });
+}
+
+void DashboardChannel::wireStatusTexts() {
+    ScriptEngine &engine = m_ecu.engine();
+    // Transfers queue their notice until they end; a result is shown until the next rotation.
+    connect(&engine, &ScriptEngine::statusTextShown, &m_messages,
+            [this](const QString &key, ColourRole role) {
+                if (role == ColourRole::Good)
+                    m_messages.showNow(colourOf(role), m_tr(key));
+                else
+                    m_messages.add(colourOf(role), m_tr(key));
+            });
+    connect(&engine, &ScriptEngine::statusTextRemoved, &m_messages,
+            [this](const QString &key) { m_messages.remove(m_tr(key)); });
+    ShortPulseWatch &shortPulse = m_ecu.connection().liveData().shortPulseWatch();
+    connect(&shortPulse, &ShortPulseWatch::warningAdded, &m_messages,
+            [this](const QString &text) { m_messages.add(StatusColour::Red, text); });
+    connect(&shortPulse, &ShortPulseWatch::warningRemoved, &m_messages,
+            [this](const QString &text) { m_messages.remove(text); });
+}
