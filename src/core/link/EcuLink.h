@@ -30,7 +30,7 @@ public:
 
     // Message kinds of the message window the link posts to.
     static constexpr int MessageTextKey = 7;
-    static constexpr int ColourRed = 255;
+    static constexpr quint32 ColourRed = 0xff0000; // 0xRRGGBB
 
     explicit EcuLink(SerialPort *port, QObject *parent = nullptr);
     ~EcuLink() override;
@@ -111,7 +111,7 @@ signals:
     void portStatusChanged();
     void protocolStatusChanged();
     // A message for the message window: kind, text or text key, colour.
-    void messagePosted(int kind, const QString &text, int colour);
+    void messagePosted(int kind, const QString &text, quint32 colour);
 
 private:
     void portClosed();

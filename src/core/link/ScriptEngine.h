@@ -28,7 +28,7 @@ class ScriptEngine : public QObject, public ExchangeClient {
 public:
     static constexpr int Cells = 101;
     static constexpr int MessageScriptError = 4;
-    static constexpr int ColourRed = 255;
+    static constexpr quint32 ColourRed = 0xff0000; // 0xRRGGBB
     // Codes one pass may run without staging a request before the script counts as broken.
     static constexpr int MaxCodesPerPass = 1000;
 
@@ -107,7 +107,7 @@ public:
 
 signals:
     // A message for the message window: kind, text, colour.
-    void messagePosted(int kind, const QString &text, int colour);
+    void messagePosted(int kind, const QString &text, quint32 colour);
     // Status texts by key (the rotating status messages).
     void statusTextShown(const QString &key, ColourRole colour);
     void statusTextRemoved(const QString &key);

@@ -423,7 +423,7 @@ private slots:
         if (!key.isEmpty()) {
             QCOMPARE(posted.last().at(0).toInt(), EcuLink::MessageTextKey);
             QCOMPARE(posted.last().at(1).toString(), key);
-            QCOMPARE(posted.last().at(2).toInt(), 255);
+            QCOMPARE(posted.last().at(2).toUInt(), EcuLink::ColourRed);
         }
     }
 

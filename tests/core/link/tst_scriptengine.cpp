@@ -246,7 +246,7 @@ private slots:
         QVERIFY2(posted.first().at(1).toString().contains(text),
                  qPrintable(posted.first().at(1).toString()));
         QVERIFY(posted.first().at(1).toString().startsWith(QStringLiteral("Error In Script\n\r")));
-        QCOMPARE(posted.first().at(2).toInt(), 255);
+        QCOMPARE(posted.first().at(2).toUInt(), ScriptEngine::ColourRed);
         // Back in the polling loop: it reads the live data.
         QCOMPARE(t.link.StagedRequest().at(1), char(49));
         // A second bad code is not reported again.

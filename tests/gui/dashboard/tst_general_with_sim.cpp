@@ -115,6 +115,7 @@ private slots:
     void forceGasButtonSendsTheMaskAndReleaseRequestsPetrol();
     void workModePanelFollowsTheEcu();
     void pumpTestRunsAgainstTheSimulator();
+    void screenshot();
 };
 
 void TestGeneralWithSim::showsTheSimulatorsValues() {
@@ -218,6 +219,31 @@ void TestGeneralWithSim::pumpTestRunsAgainstTheSimulator() {
     QCOMPARE(bench.text("Label_GEN_Pump_OK"), QString("OK"));
     QVERIFY(!run->isHidden());
     QVERIFY(gauge->isHidden());
+}
+
+// Saves the General tab on gas as docs/general-tab.png when KESTRO_SCREENSHOT_DIR is set.
+void TestGeneralWithSim::screenshot() {
+    const QString dir = qEnvironmentVariable("KESTRO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("KESTRO_SCREENSHOT_DIR not set");
+    Bench bench;
+    QVERIFY(bench.connect());
+    bench.general.setCylinderCount(4);
+    bench.general.setAveragingMarks(true, false);
+    QTest::mouseClick(&bench.workModeButton, Qt::LeftButton); // 2 -> 4
+    QVERIFY(bench.waitFor([&] { return bench.workMode.text() == "Gas"; }));
+    QTest::mouseClick(&bench.workModeButton, Qt::LeftButton); // 4 -> 1
+    QVERIFY(bench.waitFor([&] { return bench.gasButtons.at(0)->isEnabled(); }));
+    QTest::mouseClick(&bench.all, Qt::LeftButton);
+    const LiveData &live = bench.session.ecu().connection().liveData().data();
+    QVERIFY(bench.waitFor([&] { return live.gasMode() && live.gasTime[3] > 0; }));
+    for (int i = 0; i < 200; ++i)
+        bench.waitFor([] { return false; }, 10);
+    for (QAbstractButton *button : std::as_const(bench.gasButtons))
+        button->hide();
+    bench.general.resize(GeneralDashboard::DesignSize * 5 / 4);
+    QTest::qWait(50);
+    QVERIFY(bench.general.grab().save(dir + "/general-tab.png"));
 }
 
 QTEST_MAIN(TestGeneralWithSim)

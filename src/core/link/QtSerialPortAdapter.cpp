@@ -1,0 +1,85 @@
+#include "QtSerialPortAdapter.h"
+
+QtSerialPortAdapter::QtSerialPortAdapter(QObject *parent)
+    : SerialPort(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPortAdapter::onError);
+}
+
+QtSerialPortAdapter::~QtSerialPortAdapter() {
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool QtSerialPortAdapter::open() {
+    if (portFailed())
+        return false;
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.setPortName(m_name);
+    m_settingUp = true;
+    const bool ok = m_port.open(QIODevice::ReadWrite) && configure();
+    m_settingUp = false;
+    if (!ok) {
+        fail();
+        return false;
+    }
+    m_port.clearError();
+    emit opened();
+    return true;
+}
+
+bool QtSerialPortAdapter::configure() {
+    if (!m_port.setBaudRate(QSerialPort::Baud9600) || !m_port.setDataBits(QSerialPort::Data8) ||
+        !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop) ||
+        !m_port.setFlowControl(QSerialPort::NoFlowControl))
+        return false;
+    // A pseudo-terminal has no modem lines ("Inappropriate ioctl for device"): that is fine.
+    m_port.setDataTerminalReady(false);
+    m_port.setRequestToSend(false);
+    return true;
+}
+
+void QtSerialPortAdapter::close() {
+    if (!m_port.isOpen())
+        return;
+    m_port.close();
+    emit closed();
+}
+
+qint64 QtSerialPortAdapter::write(const QByteArray &bytes) {
+    if (portFailed() || !m_port.isOpen())
+        return -1;
+    const qint64 written = m_port.write(bytes);
+    if (written != bytes.size())
+        fail();
+    return written;
+}
+
+QByteArray QtSerialPortAdapter::read(qint64 maxBytes) {
+    if (portFailed() || !m_port.isOpen() || maxBytes <= 0)
+        return {};
+    return m_port.read(maxBytes);
+}
+
+qint64 QtSerialPortAdapter::bytesAvailable() const {
+    return portFailed() ? 0 : m_port.bytesAvailable();
+}
+
+void QtSerialPortAdapter::clear() {
+    if (portFailed() || !m_port.isOpen())
+        return;
+    m_port.clear(QSerialPort::AllDirections);
+}
+
+void QtSerialPortAdapter::onError(QSerialPort::SerialPortError error) {
+    // Set-up errors are judged by open() itself; modem-line ioctls fail on pseudo-terminals.
+    if (m_settingUp || error == QSerialPort::NoError || error == QSerialPort::TimeoutError ||
+        error == QSerialPort::UnsupportedOperationError)
+        return;
+    fail();
+}
+
+void QtSerialPortAdapter::fail() {
+    setPortFailed();
+}
