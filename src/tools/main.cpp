@@ -3,6 +3,7 @@
 
 #include "EcuSimulator.h"
 #include "PtyServer.h"
+#include "SimConsole.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,7 +44,8 @@ int intOption(const QCommandLineParser &parser, const QString &name, int fallbac
 void addOptions(QCommandLineParser &parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Serves a simulated gas-injection ECU on a pseudo-terminal and prints the device path.\n"
-        "Point KestroGAS's Port_Name at that path (or at the --link symlink)."));
+        "Point KestroGAS's Port_Name at that path (or at the --link symlink).\n"
+        "Standard input takes commands while it runs; 'help' lists them."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("model"),
@@ -123,6 +126,30 @@ void scheduleUnplug(const QCommandLineParser &parser, PtyServer &server, QTextSt
     });
 }
 
+// Console commands from standard input, one per line; answers go to standard output.
+void readCommands(QCoreApplication &app, SimConsole &console, QTextStream &out) {
+    auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    auto pending = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, &app,
+                     [notifier, pending, &console, &out] {
+                         char buffer[512];
+                         const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                         if (count <= 0) {
+                             notifier->setEnabled(false); // input closed: keep serving
+                             return;
+                         }
+                         pending->append(buffer, count);
+                         qsizetype end;
+                         while ((end = pending->indexOf('\n')) >= 0) {
+                             const QString line = QString::fromLocal8Bit(pending->left(end));
+                             pending->remove(0, end + 1);
+                             const QString answer = console.execute(line);
+                             if (!answer.isEmpty())
+                                 out << answer << Qt::endl;
+                         }
+                     });
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -155,6 +182,8 @@ int main(int argc, char *argv[]) {
     QObject::connect(&server, &PtyServer::devicePathChanged, &app,
                      [&out](const QString &path) { out << path << Qt::endl; });
     scheduleUnplug(parser, server, out);
+    SimConsole console(ecu, &server);
+    readCommands(app, console, out);
     quitOnSignals(app);
     const int result = app.exec();
     server.stop();

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,7 +57,7 @@ struct RawLine {
         if (fd >= 0)
             ::close(fd);
     }
-    QByteArray ask(const QByteArray &request, int expected) {
+    QByteArray ask(const QByteArray &request, int expected, int timeoutMs = 5000) {
         if (::write(fd, request.constData(), request.size()) != request.size())
             return {};
         QByteArray got;
@@ -68,7 +69,7 @@ struct RawLine {
                     got.append(buffer, count);
                 return got.size() >= expected;
             },
-            5000);
+            timeoutMs);
         return got;
     }
 };
@@ -80,7 +81,9 @@ class TestEcuSimPty : public QObject {
 private slots:
     void answersConnectThroughPty();
     void pacedIdentificationThroughLink();
+    void qtSerialPortReopens();
     void unplugRemovesLinkAndReplugRestores();
+    void commandsOnStandardInput();
     void helpExplainsFlags();
 };
 
@@ -111,6 +114,23 @@ void TestEcuSimPty::pacedIdentificationThroughLink() {
     QCOMPARE(reply.mid(29, 4), QByteArray("6.05"));
 }
 
+// The program's path: QSerialPort at 9600 8N1, opened, closed and opened again.
+void TestEcuSimPty::qtSerialPortReopens() {
+    SimProcess sim;
+    const QString device = sim.start({QStringLiteral("--fast")});
+    QSerialPort port(device);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+        QVERIFY(port.setBaudRate(QSerialPort::Baud9600));
+        port.write(simple(33));
+        QByteArray reply;
+        QTRY_VERIFY((reply += port.readAll()).size() >= 4);
+        QCOMPARE(reply.size(), 4);
+        QVERIFY(Frame::hasValidChecksum(reply));
+        port.close();
+    }
+}
+
 void TestEcuSimPty::unplugRemovesLinkAndReplugRestores() {
     QTemporaryDir dir;
     const QString link = dir.filePath(QStringLiteral("ecu"));
@@ -124,6 +144,18 @@ void TestEcuSimPty::unplugRemovesLinkAndReplugRestores() {
     QVERIFY(device.startsWith(QLatin1String("/dev/")));
     QTRY_VERIFY(QFileInfo(link).isSymLink());
     RawLine line(link);
+    QCOMPARE(line.ask(simple(33), 4).size(), 4);
+}
+
+void TestEcuSimPty::commandsOnStandardInput() {
+    SimProcess sim;
+    const QString device = sim.start({QStringLiteral("--fast")});
+    RawLine line(device);
+    sim.process.write("drop 1\n");
+    QCOMPARE(sim.nextLine(), QStringLiteral("ok"));
+    QVERIFY(line.ask(simple(33), 4, 300).isEmpty());
+    sim.process.write("faults off\n");
+    QCOMPARE(sim.nextLine(), QStringLiteral("ok"));
     QCOMPARE(line.ask(simple(33), 4).size(), 4);
 }
 

@@ -1,5 +1,7 @@
 #include "EcuSimulator.h"
 #include "EngineModel.h"
+#include "SimEncoding.h"
+#include "link/Frame.h"
 
 #include <QTest>
 
@@ -12,6 +14,7 @@ private slots:
     void lambdaLoopFollowsGasFactor_data();
     void lambdaLoopFollowsGasFactor();
     void warmsUp();
+    void calibrationConverges();
 };
 
 void TestEngineModel::idleSpeedStaysInBand() {
@@ -91,6 +94,54 @@ void TestEngineModel::warmsUp() {
     ecu.advance(120000);
     QCOMPARE(ecu.reportedWorkMode(), 4);
     QVERIFY(ecu.engine().gasTime(1) > 0);
+}
+
+namespace {
+
+void send(EcuSimulator &ecu, const QByteArray &frame) {
+    QVERIFY(!ecu.receive(frame).isEmpty());
+}
+
+int averagePetrolTime(EcuSimulator &ecu) {
+    int sum = 0;
+    for (int i = 0; i < 20; ++i) {
+        ecu.advance(100);
+        sum += ecu.engine().petrolTime(1);
+    }
+    return sum / 20;
+}
+
+QByteArray flatMap(int factor) {
+    QByteArray map;
+    for (const int time : {0, 2000, 4000, 6000, 9000, 12000, 16000, 20000, 25000}) {
+        SimEncoding::append16(map, 0);
+        SimEncoding::append16(map, static_cast<quint16>(factor * 128 / 10000));
+        SimEncoding::append16(map, static_cast<quint16>(time));
+    }
+    return map;
+}
+
+} // namespace
+
+// What an auto-calibration does, through frames: compare the petrol time on petrol with the one
+// on gas and scale the map's factor until they agree.
+void TestEngineModel::calibrationConverges() {
+    EcuSimulator ecu;
+    ecu.advance(300000);
+    send(ecu, Frame::make(29, 34, QByteArray::fromHex("0001")));
+    ecu.advance(5000);
+    const int onPetrol = averagePetrolTime(ecu);
+    int factor = 10000;
+    send(ecu, Frame::make(29, 34, QByteArray::fromHex("0004")));
+    for (int round = 0; round < 12; ++round) {
+        send(ecu, Frame::make(29, 60, flatMap(factor)));
+        ecu.advance(8000);
+        const int onGas = averagePetrolTime(ecu);
+        factor = static_cast<int>(static_cast<qint64>(factor) * onGas / onPetrol);
+    }
+    const int truth = ecu.engine().trueFactor(ecu.engine().basePetrolTime());
+    QVERIFY2(qAbs(factor - truth) <= 150,
+             qPrintable(QStringLiteral("%1 vs %2").arg(factor).arg(truth)));
 }
 
 QTEST_GUILESS_MAIN(TestEngineModel)

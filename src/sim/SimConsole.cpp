@@ -1,0 +1,81 @@
+#include "SimConsole.h"
+
+#include "EcuSimulator.h"
+#include "PtyServer.h"
+
+SimConsole::SimConsole(EcuSimulator &ecu, PtyServer *server)
+    : m_ecu(ecu)
+    , m_server(server) {}
+
+QString SimConsole::help() {
+    return QStringLiteral(
+        "commands: start | stop | throttle <0..100> | drive on|off | unplug | replug |\n"
+        "          drop <n> | corrupt <n> | noise <n> | delay <ms> | faults off |\n"
+        "          sensor-faults <bits> | status | help");
+}
+
+QString SimConsole::execute(const QString &line) {
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    const QString command = words.first().toLower();
+    bool ok = true;
+    const int value = words.size() > 1 ? words.at(1).toInt(&ok, 0) : 0;
+    if (words.size() > 1 && !ok && command != QLatin1String("drive") &&
+        command != QLatin1String("faults"))
+        return QStringLiteral("error: not a number: %1").arg(words.at(1));
+
+    if (command == QLatin1String("start")) {
+        m_ecu.engine().start();
+    } else if (command == QLatin1String("stop")) {
+        m_ecu.engine().stop();
+    } else if (command == QLatin1String("throttle")) {
+        m_ecu.engine().setThrottle(value);
+    } else if (command == QLatin1String("drive")) {
+        m_ecu.engine().setAutoDrive(words.value(1).toLower() != QLatin1String("off"));
+    } else if (command == QLatin1String("unplug")) {
+        if (m_server)
+            m_server->unplug();
+        else
+            m_ecu.setPlugged(false);
+    } else if (command == QLatin1String("replug")) {
+        QString error;
+        if (m_server && !m_server->replug(&error))
+            return QStringLiteral("error: ") + error;
+        m_ecu.setPlugged(true);
+    } else if (command == QLatin1String("sensor-faults")) {
+        m_ecu.setSensorFaults(static_cast<quint16>(value));
+    } else if (command == QLatin1String("faults")) {
+        m_ecu.faults().reset();
+    } else if (command == QLatin1String("status")) {
+        return QStringLiteral("rpm %1, mode %2, status 0x%3, plugged %4")
+            .arg(m_ecu.engine().rpm())
+            .arg(m_ecu.reportedWorkMode())
+            .arg(m_ecu.statusWord(), 4, 16, QLatin1Char('0'))
+            .arg(m_ecu.isPlugged() ? QStringLiteral("yes") : QStringLiteral("no"));
+    } else if (command == QLatin1String("help")) {
+        return help();
+    } else {
+        const QString answer = setFault(command, value);
+        if (!answer.isEmpty())
+            return answer;
+    }
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::setFault(const QString &name, int value) {
+    ReplyFaults::Settings faults = m_ecu.faults().settings();
+    const int count = qMax(0, value);
+    if (name == QLatin1String("drop"))
+        faults.dropEvery = count;
+    else if (name == QLatin1String("corrupt"))
+        faults.corruptEvery = count;
+    else if (name == QLatin1String("noise"))
+        faults.noiseEvery = count;
+    else if (name == QLatin1String("delay"))
+        faults.delayMs = qMin(count, 60000);
+    else
+        return QStringLiteral("error: unknown command %1 (try help)").arg(name);
+    m_ecu.faults().setSettings(faults);
+    return {};
+}

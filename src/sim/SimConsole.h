@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class EcuSimulator;
+class PtyServer;
+
+// Text commands that steer a running simulator (kestro-ecusim reads them from its standard
+// input): engine, throttle, faults and the cable. One line in, one answer out.
+class SimConsole {
+public:
+    SimConsole(EcuSimulator &ecu, PtyServer *server = nullptr);
+
+    QString execute(const QString &line);
+    static QString help();
+
+private:
+    QString setFault(const QString &name, int value);
+
+    EcuSimulator &m_ecu;
+    PtyServer *m_server;
+};

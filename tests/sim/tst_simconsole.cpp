@@ -1,0 +1,80 @@
+#include "EcuSimulator.h"
+#include "SimConsole.h"
+
+#include <QTest>
+
+class TestSimConsole : public QObject {
+    Q_OBJECT
+private slots:
+    void faultCommands_data();
+    void faultCommands();
+    void engineAndCable();
+    void badInputIsAnswered_data();
+    void badInputIsAnswered();
+};
+
+void TestSimConsole::faultCommands_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("drop");
+    QTest::addColumn<int>("corrupt");
+    QTest::addColumn<int>("noise");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("drop") << "drop 3" << 3 << 0 << 0 << 0;
+    QTest::newRow("corrupt") << "CORRUPT 2" << 0 << 2 << 0 << 0;
+    QTest::newRow("noise") << "  noise   5 " << 0 << 0 << 5 << 0;
+    QTest::newRow("delay") << "delay 250" << 0 << 0 << 0 << 250;
+    QTest::newRow("negative is off") << "drop -4" << 0 << 0 << 0 << 0;
+}
+
+void TestSimConsole::faultCommands() {
+    QFETCH(QString, line);
+    QFETCH(int, drop);
+    QFETCH(int, corrupt);
+    QFETCH(int, noise);
+    QFETCH(int, delay);
+    EcuSimulator ecu;
+    SimConsole console(ecu);
+    QCOMPARE(console.execute(line), QStringLiteral("ok"));
+    const auto &faults = ecu.faults().settings();
+    QCOMPARE(faults.dropEvery, drop);
+    QCOMPARE(faults.corruptEvery, corrupt);
+    QCOMPARE(faults.noiseEvery, noise);
+    QCOMPARE(faults.delayMs, delay);
+    console.execute(QStringLiteral("faults off"));
+    QCOMPARE(ecu.faults().settings().dropEvery + ecu.faults().settings().delayMs, 0);
+}
+
+void TestSimConsole::engineAndCable() {
+    EcuSimulator ecu;
+    SimConsole console(ecu);
+    console.execute(QStringLiteral("stop"));
+    QCOMPARE(ecu.engine().state(), EngineModel::State::Off);
+    console.execute(QStringLiteral("start"));
+    QCOMPARE(ecu.engine().state(), EngineModel::State::Cranking);
+    console.execute(QStringLiteral("throttle 40"));
+    QCOMPARE(ecu.engine().throttle(), 40);
+    console.execute(QStringLiteral("unplug"));
+    QVERIFY(!ecu.isPlugged());
+    console.execute(QStringLiteral("replug"));
+    QVERIFY(ecu.isPlugged());
+    console.execute(QStringLiteral("sensor-faults 0x3"));
+    QCOMPARE(ecu.currentErrors(), 3);
+    QVERIFY(console.execute(QStringLiteral("status")).startsWith(QLatin1String("rpm ")));
+}
+
+void TestSimConsole::badInputIsAnswered_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("unknown") << "explode";
+    QTest::newRow("not a number") << "throttle lots";
+}
+
+void TestSimConsole::badInputIsAnswered() {
+    QFETCH(QString, line);
+    EcuSimulator ecu;
+    SimConsole console(ecu);
+    QVERIFY(console.execute(line).startsWith(QLatin1String("error:")));
+    QCOMPARE(ecu.engine().throttle(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSimConsole)
+#include "tst_simconsole.moc"
