@@ -156,8 +156,10 @@ void PtyServer::onReadable() {
         return;
     m_gap.start();
     const auto replies = m_ecu->receive(QByteArrayView(buffer, count));
-    for (const auto &reply : replies)
+    for (const auto &reply : replies) {
         m_output.push(reply.bytes, reply.delayMs);
+        emit replyQueued(reply.bytes);
+    }
 }
 
 void PtyServer::onBytesReady(const QByteArray &bytes) {

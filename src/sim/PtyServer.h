@@ -42,6 +42,8 @@ public:
 
 signals:
     void devicePathChanged(const QString &path);
+    // A reply is on its way to the program.
+    void replyQueued(const QByteArray &reply);
 
 private:
     bool openPty(QString *error);

@@ -81,6 +81,8 @@ void addOptions(QCommandLineParser &parser) {
          QStringLiteral("bits")},
         {QStringLiteral("unplug-after"), QStringLiteral("Pull the cable after s seconds."),
          QStringLiteral("s")},
+        {QStringLiteral("log-replies"),
+         QStringLiteral("Print \"reply <address> <command>\" for every reply sent.")},
         {QStringLiteral("replug-after"),
          QStringLiteral("Plug it in again s seconds after pulling it."), QStringLiteral("s")},
     });
@@ -181,6 +183,11 @@ int main(int argc, char *argv[]) {
     out << server.devicePath() << Qt::endl;
     QObject::connect(&server, &PtyServer::devicePathChanged, &app,
                      [&out](const QString &path) { out << path << Qt::endl; });
+    if (parser.isSet(QStringLiteral("log-replies")))
+        QObject::connect(&server, &PtyServer::replyQueued, &app, [&out](const QByteArray &reply) {
+            if (reply.size() >= 2)
+                out << "reply " << quint8(reply[0]) << ' ' << quint8(reply[1]) << Qt::endl;
+        });
     scheduleUnplug(parser, server, out);
     SimConsole console(ecu, &server);
     readCommands(app, console, out);

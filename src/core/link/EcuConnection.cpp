@@ -80,6 +80,7 @@ void EcuConnection::wirePortSearch() {
         m_link.reopenIfListed();
         return m_link.port()->isOpen();
     };
+    hooks.markNotOpen = [this] { m_link.markPortNotOpen(); };
     m_search.setHooks(hooks);
     connect(&m_search, &PortSearch::portNameChanged, this,
             [this](const QString &name) { m_link.setPortName(name); });

@@ -41,6 +41,8 @@ EcuLink::EcuLink(SerialPort *port, QObject *parent)
     , m_connected([] { return false; })
     , m_portSearch([] { return false; }) {
     m_interByte.setSingleShot(true);
+    // The poll rate hangs on Reply_Delay; a coarse timer would stretch every exchange.
+    m_sending.setTimerType(Qt::PreciseTimer);
     setTiming(m_timing);
     connect(&m_sending, &QTimer::timeout, this, &EcuLink::Timer_SendingTimer);
     connect(&m_connect, &QTimer::timeout, this, &EcuLink::Timer_ConnectTimer);

@@ -78,6 +78,8 @@ public:
     void StageRequest(const Request &request);
     void SendRequest();
     void reopenIfListed();
+    // The port search moves to its next candidate: the old port no longer counts as open.
+    void markPortNotOpen() { m_portOpen = false; }
 
     // Events.
     void Timer_SendingTimer();
