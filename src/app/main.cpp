@@ -1,5 +1,6 @@
 #include "session/AppState.h"
 #include "session/KestroSession.h"
+#include "session/MainWindowWiring.h"
 #include "session/SingleInstance.h"
 #include "session/TerminationSignals.h"
 #include "shell/TForm_KestroGAS.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[]) {
         session = std::make_unique<KestroSession>(state);
         session->load();
         window = std::make_unique<TForm_KestroGAS>(*session);
+        new MainWindowWiring(*session, *window);
         window->startUp();
         window->showFromSettings();
     });

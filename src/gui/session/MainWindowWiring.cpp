@@ -1,0 +1,79 @@
+#include "MainWindowWiring.h"
+
+#include "EcuSimulator.h"
+#include "SessionPorts.h"
+#include "SimulatedPort.h"
+#include "dashboard/DashboardBindings.h"
+#include "dashboard/GeneralDashboard.h"
+#include "link/ConnectionView.h"
+#include "link/EcuConnection.h"
+#include "link/LinkStatusPanels.h"
+#include "link/TForm_Port.h"
+#include "session/DashboardChannel.h"
+#include "session/EcuChannel.h"
+#include "session/KestroSession.h"
+#include "settings/Language.h"
+#include "settings/MainWindowTexts.h"
+#include "shell/StatusPanel.h"
+#include "shell/TForm_KestroGAS.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &window)
+    : QObject(&window)
+    , m_session(session)
+    , m_window(window) {
+    wirePorts();
+    wireConnection();
+    wireDashboard();
+    new MainWindowTexts(session, session.settings(), &window);
+}
+
+MainWindowWiring::~MainWindowWiring() = default;
+
+void MainWindowWiring::wirePorts() {
+    EcuChannel &ecu = m_session.ecu();
+    m_ports = std::make_unique<SessionPorts>(ecu);
+    m_ports->useSettings(&m_session.settings());
+    ecu.useSettings(&m_session.settings());
+    new LinkStatusPanels(ecu.link(), m_window.Panel_PortStatus, m_window.Panel_ProtokolStatus,
+                         this);
+    connect(&m_window, &TForm_KestroGAS::startUpStep, this, [&ecu] { ecu.start(); });
+}
+
+void MainWindowWiring::wireConnection() {
+    EcuConnection &connection = m_session.ecu().connection();
+    new ConnectionView(m_window, connection, this);
+    m_portWindow = std::make_unique<TForm_Port>(connection.portSearch());
+    connect(&connection, &EcuConnection::ecuControlsEnabled, &m_window,
+            &TForm_KestroGAS::EnableEcuControls);
+    connect(m_window.Button_Select_ComPort, &QAbstractButton::clicked, this,
+            [&connection] { connection.portSearch().start(); });
+}
+
+void MainWindowWiring::wireDashboard() {
+    DashboardChannel &channel = m_session.dashboard();
+    if (auto *page = m_window.findChild<QWidget *>(QStringLiteral("TabSheet_General"))) {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *general = new GeneralDashboard(page);
+        layout->addWidget(general);
+        general->attach(channel);
+        connect(&m_window, &TForm_KestroGAS::rescaled, general,
+                &GeneralDashboard::relayoutInjectors);
+    }
+
+    QList<QAbstractButton *> forceGas;
+    for (QPushButton *button : m_window.Button_Gas_Fors)
+        forceGas.append(button);
+    Dashboard &dashboard = channel.dashboard();
+    DashboardBindings::bindForceGas(dashboard.forceGas(), forceGas, m_window.Button_Gas_Fors_All);
+    DashboardBindings::bindWorkMode(
+        dashboard, m_window.Panel_WorkMode, m_window.Button_WorkMode,
+        [this](const QString &key) { return m_session.language().text(key); });
+    DashboardBindings::bindErrorStatus(channel.statusMessages(), m_window.Panel_ErrorStatus);
+    channel.statusMessages().attachTimer(&m_window.Timer_Error);
+    dashboard.lamps().attachTimer(&m_window.Timer_Led_Automat);
+}

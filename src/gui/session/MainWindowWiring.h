@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class KestroSession;
+class SessionPorts;
+class TForm_KestroGAS;
+class TForm_Port;
+
+// Connects the main window to the session's ECU channel, dashboard and texts: the ports
+// (real devices and the simulated ECU), the status panels, the General tab and the start-up
+// step. Created once, after the window and before its start-up step.
+class MainWindowWiring : public QObject {
+    Q_OBJECT
+public:
+    MainWindowWiring(KestroSession &session, TForm_KestroGAS &window);
+    ~MainWindowWiring() override;
+
+private:
+    void wirePorts();
+    void wireConnection();
+    void wireDashboard();
+
+    KestroSession &m_session;
+    TForm_KestroGAS &m_window;
+    std::unique_ptr<SessionPorts> m_ports;
+    std::unique_ptr<TForm_Port> m_portWindow;
+};
