@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class Catalogues;
+class Configuration_Class;
+class Key_Store;
+
+// A car's configuration file: the record's keys in their fixed order, the car and owner texts,
+// the remote-control table and the tables other parts keep there (plugged in as sections).
+class ConfigFile {
+public:
+    using TextLookup = std::function<QString(const QString &key)>;
+
+    // Places in the file where other parts write and read their own keys.
+    enum class Slot {
+        CorrectionTables, // after the error snapshot; read with the configuration
+        CalibrationMap,   // after the priming and dry-start tables; read with the map
+    };
+    struct Section {
+        Slot slot;
+        // Writes its keys; remark(key) gives a remark in the language of this write.
+        std::function<void(Key_Store &, const TextLookup &remark)> write;
+        std::function<void(Key_Store &)> read;
+    };
+
+    // The error word and live values the file keeps while an error is current.
+    static constexpr int SnapshotValueCount = 10;
+    struct ErrorSnapshot {
+        int errorWord = 0;
+        std::array<int, SnapshotValueCount> values{}; // in the order of snapshotKeys()
+    };
+    static const std::array<const char *, SnapshotValueCount> &snapshotKeys();
+
+    // What a load reads, by the Save_Load_Data setting and the active tab.
+    enum class LoadScope {
+        ConfigurationAndMap,  // Save_Load_Data on
+        Configuration,        // off, Configuration tab
+        IdentificationAndMap, // off, Calibration tab
+        Nothing,              // off, any other tab
+    };
+    enum class Tab { Configuration, Calibration, Other };
+    static LoadScope scopeFor(bool saveLoadData, Tab activeTab);
+
+    ConfigFile(Configuration_Class &record, Catalogues &catalogues);
+
+    void setCodePage(const QString &codePage) { codePage_ = codePage; }
+    // Remarks of the written keys (current language, or English with the English menu).
+    void setRemarkLookup(TextLookup lookup) { remark_ = std::move(lookup); }
+    // Texts written as values (the error snapshot's descriptions).
+    void setTextLookup(TextLookup lookup) { text_ = std::move(lookup); }
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    // Date_Save from today's date; the system's short date by default.
+    void setDateFormatter(std::function<QString(const QDate &)> format) {
+        dateFormat_ = std::move(format);
+    }
+    void setErrorSnapshotSource(std::function<ErrorSnapshot()> source) {
+        snapshot_ = std::move(source);
+    }
+    void addSection(Section section) { sections_.push_back(std::move(section)); }
+
+    QDateTime now() const;
+
+    // Save_Config to path: Date_Save from the clock, then every key in the file's order into
+    // the existing file (its other keys stay in place), written whole or not at all. On failure
+    // the record and the file stay as they were and errorString() says why.
+    bool Save_Config(const QString &path);
+    // Load_Config from path. False (and nothing changed) when the file cannot be read.
+    bool Load_Config(const QString &path, LoadScope scope, bool ecuConnected);
+    // Only the car and owner texts (after a configuration transfer).
+    bool readCarAndOwner(const QString &path);
+    // The start-up read: the configuration, identification included.
+    bool readAtStart(const QString &path);
+
+    QString errorString() const { return error_; }
+
+    // Date_Save's form: day, month and four-digit year in the order and with the separator of
+    // the locale's short date, always 10 characters.
+    static QString shortDate(const QDate &date, const QLocale &locale);
+
+    // The keys into an open store, in the file's order.
+    void writeKeys(Key_Store &store) const;
+    // The configuration read: identification (while not connected), configuration keys, car
+    // and owner texts, correction and priming tables.
+    void readConfiguration(Key_Store &store, bool ecuConnected);
+    void readIdentification(Key_Store &store);
+    void readMap(Key_Store &store);
+
+private:
+    void writeRemoteControl(Key_Store &store) const;
+    void writeErrorSnapshot(Key_Store &store) const;
+    void writeSlot(Key_Store &store, Slot slot) const;
+    void readSlot(Key_Store &store, Slot slot);
+    void readConfigurationKeys(Key_Store &store);
+    void readCarAndOwner(Key_Store &store);
+    void readRemoteControl(Key_Store &store);
+    bool catalogueAccepts(const QString &key, const QString &text) const;
+    QString remark(const QString &key) const;
+    QString text(const QString &key) const;
+
+    Configuration_Class &record_;
+    Catalogues &catalogues_;
+    QString codePage_;
+    TextLookup remark_;
+    TextLookup text_;
+    std::function<QDateTime()> clock_;
+    std::function<QString(const QDate &)> dateFormat_;
+    std::function<ErrorSnapshot()> snapshot_;
+    std::vector<Section> sections_;
+    QString error_;
+};

@@ -1,0 +1,163 @@
+#include "session/ConfigFileService.h"
+
+#include "config/CarFileName.h"
+#include "config/ConfigHistory.h"
+#include "config/ConfigTransfer.h"
+#include "config/Configuration_Class.h"
+#include "config/Key_Store.h"
+#include "link/ScriptEngine.h"
+#include "settings/Language.h"
+#include "settings/MessagePoster.h"
+#include "settings/Settings_Class.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr int OperationWriteConfiguration = 2;
+}
+
+ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
+    : QObject(parent)
+    , parts_(parts)
+    , file_(parts.record, parts.catalogues) {
+    file_.setCodePage(parts_.language.codePage());
+    file_.setRemarkLookup([this](const QString &key) { return remark(key); });
+    file_.setTextLookup([this](const QString &key) { return parts_.language.textOnce(key); });
+    installOperations();
+}
+
+QString ConfigFileService::remark(const QString &key) const {
+    return parts_.settings.English_Menu ? Language::builtin(key) : parts_.language.textOnce(key);
+}
+
+void ConfigFileService::installOperations() {
+    parts_.engine.setOperation(OperationSave, [this] { saveNow(); });
+    parts_.engine.setOperation(OperationLoad, [this] {
+        loadNow();
+        const bool connected = parts_.connected && parts_.connected();
+        const bool activated = parts_.windowActivated && parts_.windowActivated();
+        // Started here rather than requested: the engine clears the request after this handler.
+        if (activated && parts_.settings.Transmit_Now && connected)
+            parts_.engine.buildOperation(OperationWriteConfiguration);
+    });
+}
+
+QString ConfigFileService::currentFilePath() const {
+    return QDir(parts_.settings.CFG_File_Path).filePath(parts_.settings.CFG_File_Name);
+}
+
+ConfigFileService::DialogStart ConfigFileService::saveDialogStart() const {
+    ConfigHistory::setHidden(parts_.settings.CFG_File_Path, true);
+    return {parts_.settings.CFG_File_Path, parts_.settings.CFG_File_Name};
+}
+
+ConfigFileService::DialogStart ConfigFileService::loadDialogStart() const {
+    ConfigHistory::setHidden(parts_.settings.CFG_File_Path, false);
+    QString name = parts_.settings.CFG_File_Name;
+    if (name == QLatin1String(".cfg"))
+        name = QStringLiteral("Temp.cfg");
+    const bool exists = QFileInfo(QDir(parts_.settings.CFG_File_Path).filePath(name)).isFile();
+    return {parts_.settings.CFG_File_Path, exists ? name : QString()};
+}
+
+void ConfigFileService::takeFileChoice(const QString &folder, const QString &name) {
+    parts_.settings.CFG_File_Path = folder;
+    parts_.settings.CFG_File_Name = name;
+}
+
+void ConfigFileService::saveChosen(const QString &chosenPath) {
+    if (const auto split = Key_Store::Split_Path(chosenPath)) {
+        takeFileChoice(split->folder, split->name);
+        // The car number follows the name and cuts it to the file name it allows.
+        setCarNumberText(Key_Store::Strip_Extension(split->name));
+        writePathSettings();
+    }
+    if (parts_.connected && parts_.connected())
+        parts_.engine.setRequestedOperation(OperationSave);
+    else
+        saveNow();
+}
+
+void ConfigFileService::loadChosen(const QString &chosenPath) {
+    if (const auto choice = ConfigHistory::loadChoice(chosenPath)) {
+        takeFileChoice(choice->folder, choice->fileName);
+        loadPath_ = choice->loadPath;
+        writePathSettings();
+    }
+    if (parts_.connected && parts_.connected())
+        parts_.engine.setRequestedOperation(OperationLoad);
+    else
+        loadNow();
+}
+
+void ConfigFileService::writePathSettings() {
+    if (!parts_.settings.write(Settings_Class::CfgPathKeys))
+        post(QStringLiteral("Error_CFG_Path_Not_Saved"), parts_.settings.errorString());
+}
+
+void ConfigFileService::post(const QString &key, const QString &detail) {
+    const QString text = parts_.language.textOnce(key);
+    parts_.messages.post(MessagePoster::PlainText,
+                         detail.isEmpty() ? text : text + QStringLiteral("\n") + detail,
+                         ErrorColour);
+}
+
+bool ConfigFileService::saveNow() {
+    Settings_Class &settings = parts_.settings;
+    QString name = settings.CFG_File_Name;
+    if (!CarFileName::isSafeFileName(name))
+        name = CarFileName::fileNameFor(Key_Store::Strip_Extension(name));
+    if (name.isEmpty()) {
+        post(QStringLiteral("Error_CFG_file_not_select"), QString());
+        return false;
+    }
+    settings.CFG_File_Name = name;
+    if (settings.CFG_File_Path.isEmpty() || !QFileInfo(settings.CFG_File_Path).isDir()) {
+        settings.CFG_File_Path = QDir(parts_.startDir).filePath(QStringLiteral("Config"));
+        QDir().mkpath(settings.CFG_File_Path);
+    }
+    const QString path = currentFilePath();
+    if (!file_.Save_Config(path)) {
+        post(QStringLiteral("Error_CFG_Save_Failed"),
+             path + QStringLiteral("\n") + file_.errorString());
+        return false;
+    }
+    QString error;
+    if (!ConfigHistory::makeCopy(path, settings.CFG_File_Path, name, file_.now(), &error))
+        post(QStringLiteral("Error_CFG_History_Failed"), error);
+    emit saved(path);
+    return true;
+}
+
+bool ConfigFileService::loadNow() {
+    const bool connected = parts_.connected && parts_.connected();
+    const ConfigFile::Tab tab = activeTab_ ? activeTab_() : ConfigFile::Tab::Configuration;
+    const ConfigFile::LoadScope scope = ConfigFile::scopeFor(parts_.settings.Save_Load_Data, tab);
+    if (!file_.Load_Config(loadPath_, scope, connected)) {
+        // A file that is not there reads nothing; one that cannot be read is worth a word.
+        if (QFileInfo::exists(loadPath_))
+            post(QStringLiteral("Error_CFG_Load_Failed"),
+                 loadPath_ + QStringLiteral("\n") + file_.errorString());
+        return false;
+    }
+    carNumber_.carNumberEdited = false;
+    emit loaded();
+    return true;
+}
+
+void ConfigFileService::loadAtStart() {
+    file_.readAtStart(currentFilePath());
+}
+
+void ConfigFileService::setCarNumberText(const QString &text) {
+    carNumber_ = CarNumberRule::apply(text, parts_.record.Car_Num, parts_.settings.CFG_File_Path);
+    parts_.settings.CFG_File_Name = carNumber_.cfgFileName;
+    parts_.transfer.setFileNameKnown(carNumber_.fileNameKnown);
+    emit carNumberChanged();
+}
+
+QString ConfigFileService::fileStateText() const {
+    const QString key = CarNumberRule::labelKey(carNumber_.state);
+    return key.isEmpty() ? QString() : parts_.language.textOnce(key);
+}

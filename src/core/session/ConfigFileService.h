@@ -1,0 +1,99 @@
+#pragma once
+
+#include "config/CarNumberRule.h"
+#include "config/ConfigFile.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Catalogues;
+class ConfigTransfer;
+class Configuration_Class;
+class Language;
+class MessagePoster;
+class ScriptEngine;
+class Settings_Class;
+
+// The Save and Load commands of the Configuration and Calibration tabs and the car number
+// that names the file: which folder and name the dialogs start on, what a choice sets, and
+// when the file is written or read (at once, or between two exchanges while connected).
+// A failed save leaves the old file and its history as they were and says so in the message
+// window.
+class ConfigFileService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int OperationLoad = 9;
+    static constexpr int OperationSave = 11;
+    static constexpr quint32 ErrorColour = 0xFF0000;
+
+    struct Parts {
+        Configuration_Class &record;
+        Catalogues &catalogues;
+        ConfigTransfer &transfer;
+        Settings_Class &settings;
+        Language &language;
+        MessagePoster &messages;
+        ScriptEngine &engine;
+        QString startDir;
+        std::function<bool()> connected;
+        std::function<bool()> windowActivated;
+    };
+
+    explicit ConfigFileService(const Parts &parts, QObject *parent = nullptr);
+
+    ConfigFile &file() { return file_; }
+    // The tab a load is made from (Configuration unless told).
+    void setActiveTab(std::function<ConfigFile::Tab()> tab) { activeTab_ = std::move(tab); }
+
+    struct DialogStart {
+        QString folder;
+        QString fileName; // empty: no preset
+    };
+    // Button_CFG_Save / Button_CLB_Save before the dialog (hides the history folder).
+    DialogStart saveDialogStart() const;
+    // A confirmed Save dialog: takes folder and name from the choice, then saves.
+    void saveChosen(const QString &chosenPath);
+    // Button_CFG_Load / Button_CLB_Load before the dialog (shows the history folder).
+    DialogStart loadDialogStart() const;
+    // A confirmed Load dialog: the History rule, then the load.
+    void loadChosen(const QString &chosenPath);
+
+    // Save_Config to CFG_File_Path / CFG_File_Name and its history copy; false when the file
+    // could not be written (a message is posted).
+    bool saveNow();
+    // Load_Config from the file last chosen; false when it could not be read.
+    bool loadNow();
+    // The start-up read of the remembered file, identification included.
+    void loadAtStart();
+
+    QString currentFilePath() const;
+    QString loadPath() const { return loadPath_; }
+
+    // Edit_CFG_Car_Num changed.
+    void setCarNumberText(const QString &text);
+    QString carNumberText() const { return carNumber_.text; }
+    CarNumberRule::FileState fileState() const { return carNumber_.state; }
+    bool carNumberEdited() const { return carNumber_.carNumberEdited; }
+    // The label's text ("" when hidden) and colour.
+    QString fileStateText() const;
+
+signals:
+    void carNumberChanged();
+    void saved(const QString &path);
+    // The record was replaced by a file: editors refill, the map redraws.
+    void loaded();
+
+private:
+    void installOperations();
+    void takeFileChoice(const QString &folder, const QString &name);
+    void writePathSettings();
+    void post(const QString &key, const QString &detail);
+    QString remark(const QString &key) const;
+
+    Parts parts_;
+    ConfigFile file_;
+    std::function<ConfigFile::Tab()> activeTab_;
+    QString loadPath_;
+    CarNumberRule::Outcome carNumber_;
+};
