@@ -1,0 +1,275 @@
+#include "FakeSerialPort.h"
+
+#include "config/Catalogues.h"
+#include "config/ConfigHistory.h"
+#include "config/ConfigTransfer.h"
+#include "config/Configuration_Class.h"
+#include "config/Key_Store.h"
+#include "link/CommandSet.h"
+#include "link/EcuLink.h"
+#include "link/ScriptEngine.h"
+#include "session/ConfigFileService.h"
+#include "settings/Language.h"
+#include "settings/MessagePoster.h"
+#include "settings/Settings_Class.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QDateTime SaveTime(QDate(2024, 5, 17), QTime(14, 30));
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file commands over a record, the settings in a temporary start folder and a script
+// engine on a fake port; connected and the window's state are plain flags.
+struct Rig {
+    QTemporaryDir start;
+    Configuration_Class record;
+    Catalogues catalogues;
+    ConfigTransfer transfer{record, catalogues};
+    Settings_Class settings{start.filePath(QStringLiteral("Demo.ini")), start.path(),
+                            QStringLiteral("Demo")};
+    Language language;
+    MessagePoster messages{language};
+    FakeSerialPort port;
+    EcuLink link{&port};
+    CommandSet commands;
+    ScriptEngine engine{link, commands};
+    bool connected = false;
+    bool activated = true;
+    ConfigFileService service{{record, catalogues, transfer, settings, language, messages, engine,
+                               start.path(), [this] { return connected; },
+                               [this] { return activated; }}};
+
+    Rig() {
+        service.file().setClock([] { return SaveTime; });
+        settings.CFG_File_Path = cfgDir();
+        QDir().mkpath(cfgDir());
+    }
+    QString cfgDir() const { return start.filePath(QStringLiteral("Config")); }
+    QString cfg(const QString &name) const { return cfgDir() + QLatin1Char('/') + name; }
+    QString postedText() {
+        if (!messages.hasPending())
+            return {};
+        messages.onOpenTimer();
+        return messages.current().text;
+    }
+};
+
+} // namespace
+
+class ConfigFileServiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void saveWritesFileHistoryAndSettings() {
+        Rig rig;
+        rig.record.RPM_Sensitiv = 140;
+        rig.service.saveChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        QCOMPARE(Key_Store::Store_Get_One(rig.cfg(QStringLiteral("AB123.cfg")),
+                                          QStringLiteral("RPM_Sensitiv")),
+                 QStringLiteral("140"));
+        const QString copy = rig.cfg(QStringLiteral("History/AB123/2024.05/17_14.30.cfg"));
+        QCOMPARE(readAll(copy), readAll(rig.cfg(QStringLiteral("AB123.cfg"))));
+        QCOMPARE(
+            Key_Store::Store_Get_One(rig.settings.settingsPath(), QStringLiteral("CFG_File_Name")),
+            QStringLiteral("AB123.cfg"));
+        QCOMPARE(
+            Key_Store::Store_Get_One(rig.settings.settingsPath(), QStringLiteral("CFG_File_Path")),
+            rig.cfgDir());
+        QVERIFY(rig.transfer.File_Name_Known());
+        QVERIFY(!rig.messages.hasPending());
+    }
+
+    void longCarNameIsCutToEightCharacters() {
+        Rig rig;
+        rig.service.saveChosen(rig.cfg(QStringLiteral("LongCarName.cfg")));
+        QCOMPARE(rig.settings.CFG_File_Name, QStringLiteral("LongCarN.cfg"));
+        QCOMPARE(rig.service.carNumberText(), QStringLiteral("LongCarN"));
+        QVERIFY(QFile::exists(rig.cfg(QStringLiteral("LongCarN.cfg"))));
+        QVERIFY(!QFile::exists(rig.cfg(QStringLiteral("LongCarName.cfg"))));
+    }
+
+    void carNumberNeverWritesOutsideTheFolder_data() {
+        QTest::addColumn<QString>("carNumber");
+        QTest::newRow("parent") << "../x";
+        QTest::newRow("two up") << "../../";
+        QTest::newRow("backslashes") << "..\\..\\x";
+        QTest::newRow("dot") << ".";
+    }
+    void carNumberNeverWritesOutsideTheFolder() {
+        QFETCH(QString, carNumber);
+        Rig rig;
+        rig.service.setCarNumberText(carNumber);
+        QVERIFY(rig.service.saveNow());
+        const QStringList inStart = QDir(rig.start.path()).entryList(QDir::Files);
+        QCOMPARE(inStart, QStringList()); // nothing beside the configuration folder
+        QCOMPARE(QDir(rig.cfgDir()).entryList(QDir::Files).size(), 1);
+        QVERIFY(QFile::exists(rig.service.currentFilePath()));
+        QCOMPARE(QFileInfo(rig.service.currentFilePath()).absolutePath(), rig.cfgDir());
+    }
+
+    void missingFolderFallsBackToConfigInStartDir() {
+        Rig rig;
+        rig.settings.CFG_File_Path = rig.start.filePath(QStringLiteral("gone/away"));
+        rig.service.setCarNumberText(QStringLiteral("CAR1"));
+        QVERIFY(rig.service.saveNow());
+        QCOMPARE(rig.settings.CFG_File_Path, rig.cfgDir());
+        QVERIFY(QFile::exists(rig.cfg(QStringLiteral("CAR1.cfg"))));
+    }
+
+    void failedSaveKeepsOldFileAndSaysSo_data() {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void failedSaveKeepsOldFileAndSaysSo() {
+        QFETCH(bool, readOnlyFolder);
+        if (readOnlyFolder && geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        Rig rig;
+        rig.service.setCarNumberText(QStringLiteral("AB123"));
+        QVERIFY(rig.service.saveNow());
+        const QString path = rig.cfg(QStringLiteral("AB123.cfg"));
+        const QByteArray old = readAll(path);
+        const QString copy = rig.cfg(QStringLiteral("History/AB123/2024.05/17_14.30.cfg"));
+        rig.service.file().setClock([] { return SaveTime.addSecs(3600); });
+        rig.record.RPM_Sensitiv = 1990;
+
+        bool ok = true;
+        if (readOnlyFolder) {
+            QFile::setPermissions(rig.cfgDir(), QFile::ReadOwner | QFile::ExeOwner);
+            ok = rig.service.saveNow();
+            QFile::setPermissions(rig.cfgDir(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else {
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = 512;
+            setrlimit(RLIMIT_FSIZE, &small);
+            ok = rig.service.saveNow();
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(readAll(copy), old);
+        QVERIFY(!QFile::exists(rig.cfg(QStringLiteral("History/AB123/2024.05/17_15.30.cfg"))));
+        const QString message = rig.postedText();
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QCOMPARE(rig.messages.current().colour, ConfigFileService::ErrorColour);
+    }
+
+    void loadingAHistoryCopyRestoresItForTheOriginal() {
+        Rig rig;
+        rig.record.RPM_Sensitiv = 110;
+        rig.service.saveChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        rig.record.RPM_Sensitiv = 220;
+        rig.service.file().setClock([] { return SaveTime.addDays(1); });
+        rig.service.saveChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        rig.service.saveChosen(rig.cfg(QStringLiteral("Other.cfg")));
+
+        const QString copy = rig.cfg(QStringLiteral("History/AB123/2024.05/17_14.30.cfg"));
+        rig.service.loadChosen(copy);
+        QCOMPARE(rig.record.RPM_Sensitiv, 110);
+        QCOMPARE(rig.settings.CFG_File_Name, QStringLiteral("AB123.cfg"));
+        QCOMPARE(rig.settings.CFG_File_Path, rig.cfgDir());
+        QCOMPARE(rig.service.loadPath(), copy);
+        QCOMPARE(
+            Key_Store::Store_Get_One(rig.settings.settingsPath(), QStringLiteral("CFG_File_Name")),
+            QStringLiteral("AB123.cfg"));
+
+        QVERIFY(rig.service.saveNow());
+        QCOMPARE(Key_Store::Store_Get_One(rig.cfg(QStringLiteral("AB123.cfg")),
+                                          QStringLiteral("RPM_Sensitiv")),
+                 QStringLiteral("110"));
+    }
+
+    void connectedCommandsWaitForTheEngine() {
+        Rig rig;
+        rig.connected = true;
+        const QString path = rig.cfg(QStringLiteral("AB123.cfg"));
+        rig.service.saveChosen(path);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(rig.engine.RequestedOperation(), ConfigFileService::OperationSave);
+        rig.engine.buildOperation(ConfigFileService::OperationSave);
+        QVERIFY(QFile::exists(path));
+
+        rig.record.RPM_Sensitiv = 1;
+        rig.service.loadChosen(path);
+        QCOMPARE(rig.record.RPM_Sensitiv, 1);
+        QCOMPARE(rig.engine.RequestedOperation(), ConfigFileService::OperationLoad);
+        rig.engine.buildOperation(ConfigFileService::OperationLoad);
+        QCOMPARE(rig.record.RPM_Sensitiv, Configuration_Class().RPM_Sensitiv);
+    }
+
+    void loadThenTransmitNow_data() {
+        QTest::addColumn<bool>("transmitNow");
+        QTest::addColumn<bool>("activated");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("on") << true << true << true;
+        QTest::newRow("setting off") << false << true << false;
+        QTest::newRow("window not yet activated") << true << false << false;
+    }
+    void loadThenTransmitNow() {
+        QFETCH(bool, transmitNow);
+        QFETCH(bool, activated);
+        QFETCH(bool, written);
+        Rig rig;
+        rig.service.saveChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        rig.connected = true;
+        rig.activated = activated;
+        rig.settings.Transmit_Now = transmitNow;
+        bool writeStarted = false;
+        rig.engine.setOperation(2, [&] { writeStarted = true; });
+        rig.service.loadChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        rig.engine.buildOperation(ConfigFileService::OperationLoad);
+        QCOMPARE(writeStarted, written);
+    }
+
+    void loadDialogPresetsOnlyAnExistingFile() {
+        Rig rig;
+        rig.settings.CFG_File_Name = QStringLiteral("AB123.cfg");
+        QCOMPARE(rig.service.loadDialogStart().fileName, QString());
+        rig.service.saveNow();
+        QCOMPARE(rig.service.loadDialogStart().fileName, QStringLiteral("AB123.cfg"));
+        QCOMPARE(rig.service.loadDialogStart().folder, rig.cfgDir());
+        rig.settings.CFG_File_Name = QStringLiteral(".cfg");
+        QFile temp(rig.cfg(QStringLiteral("Temp.cfg")));
+        QVERIFY(temp.open(QIODevice::WriteOnly));
+        temp.close();
+        QCOMPARE(rig.service.loadDialogStart().fileName, QStringLiteral("Temp.cfg"));
+    }
+
+    void fileStateFollowsTheCarNumber() {
+        Rig rig;
+        rig.record.Car_Num = QStringLiteral("AB123");
+        rig.service.setCarNumberText(QString());
+        QCOMPARE(rig.service.fileStateText(), QString());
+        QVERIFY(!rig.transfer.File_Name_Known());
+        rig.service.setCarNumberText(QStringLiteral("XY9"));
+        QCOMPARE(rig.service.fileState(), CarNumberRule::FileState::New);
+        QCOMPARE(rig.service.fileStateText(), Language::builtin(u"Error_NewWrite"));
+        QVERIFY(rig.service.carNumberEdited());
+        rig.service.setCarNumberText(QStringLiteral("ab123"));
+        QCOMPARE(rig.service.fileState(), CarNumberRule::FileState::Current);
+        QVERIFY(!rig.service.carNumberEdited());
+        QCOMPARE(rig.settings.CFG_File_Name, QStringLiteral("ab123.cfg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ConfigFileServiceTest)
+#include "tst_configfileservice.moc"
