@@ -22,10 +22,15 @@ build() { # name, sources...
 
 build fuzz_lng tests/fuzz/fuzz_lng.cpp src/core/settings/LanguageTable.cpp \
   src/core/settings/CodePage.cpp
+build fuzz_cfg tests/fuzz/fuzz_cfg.cpp src/core/config/ConfigFile.cpp src/core/config/Key_Store.cpp \
+  src/core/config/ConfigFieldTable.cpp src/core/config/ConfigField.cpp \
+  src/core/config/Configuration_Class.cpp src/core/config/Catalogues.cpp \
+  src/core/settings/CodePage.cpp
 
 for target in "$out"/fuzz_*; do
   corpus="$out/corpus_$(basename "$target")"
   mkdir -p "$corpus"
   cp -n Language/*.lng "$corpus/" 2>/dev/null || true
+  [[ $target != *fuzz_cfg ]] || cp -n tests/fuzz/corpus_cfg/* "$corpus/" 2>/dev/null || true
   "$target" -max_total_time="$seconds" -max_len=4096 "$corpus" 2>&1 | tail -2
 done
