@@ -27,10 +27,10 @@ DashboardChannel::DashboardChannel(EcuChannel &ecu, QObject *parent)
     EcuConnection &connection = ecu.connection();
     connect(&connection.liveData(), &LiveDataDecoder::decoded, this, &DashboardChannel::onDecoded);
     connect(&connection, &EcuConnection::connectedChanged, &m_dashboard, &Dashboard::setConnected);
-    connect(&connection, &EcuConnection::ecuControlsEnabled, &m_dashboard,
+    connect(&ecu, &EcuChannel::ecuControlsRequested, &m_dashboard,
             &Dashboard::setEcuControlsEnabled);
-    connect(&m_dashboard, &Dashboard::enableEcuControlsRequested, this,
-            [this] { m_dashboard.setEcuControlsEnabled(m_ecu.connection().EcuConnected()); });
+    connect(&m_dashboard, &Dashboard::enableEcuControlsRequested, &ecu,
+            &EcuChannel::refreshEcuControls);
     wireEngine();
     wireStatusTexts();
 }
@@ -61,8 +61,6 @@ void DashboardChannel::onDecoded() {
 void DashboardChannel::wireEngine() {
     ScriptEngine &engine = m_ecu.engine();
     CommandSet &commands = m_ecu.commands();
-    connect(&engine, &ScriptEngine::ecuControlsEnabled, &m_dashboard,
-            &Dashboard::setEcuControlsEnabled);
     connect(&m_dashboard, &Dashboard::operationRequested, &engine,
             [&engine](int operation) { engine.setRequestedOperation(operation); });
     connect(&m_dashboard, &Dashboard::serviceFlagRequested, &engine,

@@ -20,6 +20,9 @@ EcuChannel::EcuChannel(QObject *parent)
     m_connection.setPortCatalogue(
         [this] { return m_catalogue.ports(); },
         [this](const QString &name) { return m_catalogue.isListed(name); });
+    connect(&m_connection, &EcuConnection::ecuControlsEnabled, this,
+            &EcuChannel::ecuControlsRequested);
+    connect(&m_engine, &ScriptEngine::ecuControlsEnabled, this, &EcuChannel::ecuControlsRequested);
     m_engine.setCondition(207, [this] { return m_settings && m_settings->Save_Load_Data; });
     m_engine.setRpmSettings([this] { return m_settings ? m_settings->RPM_Change_Time : 0; },
                             [] { return false; });

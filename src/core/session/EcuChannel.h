@@ -45,6 +45,15 @@ public:
         m_simulatorFactory = std::move(factory);
     }
 
+    // EnableEcuControls(on) for every control that needs a connected ECU, from whichever part
+    // decides it (connection, scripts, configuration read, work mode).
+    void requestEcuControls(bool on) { emit ecuControlsRequested(on); }
+    // EnableEcuControls with the current connected state.
+    void refreshEcuControls() { requestEcuControls(m_connection.EcuConnected()); }
+
+signals:
+    void ecuControlsRequested(bool on);
+
 private:
     void applySettings();
     void prepareDecode(LiveDataDecoder &decoder);

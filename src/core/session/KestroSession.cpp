@@ -1,5 +1,6 @@
 #include "KestroSession.h"
 
+#include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "settings/Language.h"
@@ -28,8 +29,10 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_language(std::make_unique<Language>())
     , m_messages(std::make_unique<MessagePoster>(*m_language))
     , m_ecu(std::make_unique<EcuChannel>())
-    , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu)) {
+    , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
+    , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
+    m_config->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
 }
 
@@ -37,6 +40,7 @@ KestroSession::~KestroSession() = default;
 
 void KestroSession::load() {
     settings_->load();
+    m_config->startUp();
 }
 
 bool KestroSession::saveAtExit() {

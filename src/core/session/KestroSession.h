@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ConfigChannel;
 class DashboardChannel;
 class EcuChannel;
 class Language;
@@ -25,7 +26,8 @@ public:
     const AppState &app() const { return app_; }
     Settings_Class &settings() const { return *settings_; }
 
-    // The settings file's values replace the defaults (start-up).
+    // The settings file's values replace the defaults, then the configuration's start-up
+    // sequence runs (factory values, the last file).
     void load();
     // The settings write of the shutdown; false when the file could not be written.
     bool saveAtExit();
@@ -38,6 +40,8 @@ public:
     EcuChannel &ecu() { return *m_ecu; }
     // Status messages (KestroMSG_Class), work mode, force-gas buttons, pump test, lamps.
     DashboardChannel &dashboard() { return *m_dashboard; }
+    // The configuration record, its catalogues and its transfer to and from the ECU.
+    ConfigChannel &config() { return *m_config; }
 
 private:
     AppState app_;
@@ -46,4 +50,5 @@ private:
     std::unique_ptr<MessagePoster> m_messages;
     std::unique_ptr<EcuChannel> m_ecu;
     std::unique_ptr<DashboardChannel> m_dashboard;
+    std::unique_ptr<ConfigChannel> m_config;
 };

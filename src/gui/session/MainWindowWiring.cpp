@@ -9,6 +9,7 @@
 #include "link/EcuConnection.h"
 #include "link/LinkStatusPanels.h"
 #include "link/TForm_Port.h"
+#include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -28,6 +29,8 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wirePorts();
     wireConnection();
     wireDashboard();
+    wireConfiguration();
+    wireLifeCycle();
     new MainWindowTexts(session, session.settings(), &window);
 }
 
@@ -47,7 +50,7 @@ void MainWindowWiring::wireConnection() {
     EcuConnection &connection = m_session.ecu().connection();
     new ConnectionView(m_window, connection, this);
     m_portWindow = std::make_unique<TForm_Port>(connection.portSearch());
-    connect(&connection, &EcuConnection::ecuControlsEnabled, &m_window,
+    connect(&m_session.ecu(), &EcuChannel::ecuControlsRequested, &m_window,
             &TForm_KestroGAS::EnableEcuControls);
     connect(m_window.Button_Select_ComPort, &QAbstractButton::clicked, this,
             [&connection] { connection.portSearch().start(); });
@@ -76,4 +79,26 @@ void MainWindowWiring::wireDashboard() {
     DashboardBindings::bindErrorStatus(channel.statusMessages(), m_window.Panel_ErrorStatus);
     channel.statusMessages().attachTimer(&m_window.Timer_Error);
     dashboard.lamps().attachTimer(&m_window.Timer_Led_Automat);
+}
+
+void MainWindowWiring::wireConfiguration() {
+    TForm_KestroGAS *window = &m_window;
+    m_session.config().setWindowState([window] { return window->windowActivated(); },
+                                      [window] { return window->isEnabled(); });
+}
+
+void MainWindowWiring::wireLifeCycle() {
+    EcuChannel &ecu = m_session.ecu();
+    LiveDataDecoder &liveData = ecu.connection().liveData();
+    // Every display starts from its idle value; while no ECU answers, a new page shows the
+    // last values at once instead of waiting for a reply.
+    liveData.refresh();
+    connect(&m_window, &TForm_KestroGAS::tabChanged, this, [&ecu, &liveData] {
+        if (!ecu.connection().EcuConnected())
+            liveData.refresh();
+    });
+    connect(&m_window, &TForm_KestroGAS::shuttingDown, this, [&ecu] {
+        if (ecu.port().isOpen())
+            ecu.port().close();
+    });
 }

@@ -21,6 +21,8 @@ private:
     void wirePorts();
     void wireConnection();
     void wireDashboard();
+    void wireConfiguration();
+    void wireLifeCycle();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;

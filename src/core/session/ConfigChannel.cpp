@@ -1,0 +1,86 @@
+#include "session/ConfigChannel.h"
+
+#include "config/ConfigScriptHooks.h"
+#include "config/FactoryDefaults.h"
+#include "session/EcuChannel.h"
+#include "settings/Settings_Class.h"
+
+namespace {
+
+constexpr int OperationWriteConfiguration = 2;
+
+} // namespace
+
+ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
+    : QObject(parent)
+    , m_ecu(ecu)
+    , m_transfer(m_record, m_catalogues)
+    , m_transmitNow(m_locks) {
+    ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer);
+    wireTransmitNow();
+    EcuConnection &connection = ecu.connection();
+    connect(&connection, &EcuConnection::identificationDecoded, this,
+            &ConfigChannel::takeIdentification);
+    connect(&connection, &EcuConnection::notConnectedEntered, this,
+            [this] { m_catalogues.applyRules(m_record, false); });
+    connect(&m_transfer, &ConfigTransfer::paramBlockDecoded, this, [this] {
+        emit recordReplaced();
+        m_ecu.refreshEcuControls();
+    });
+}
+
+ConfigChannel::~ConfigChannel() = default;
+
+void ConfigChannel::useSettings(Settings_Class *settings) {
+    m_settings = settings;
+    ConfigTransfer::Host &host = m_transfer.host();
+    host.cfgFileName = [this] { return m_settings ? m_settings->CFG_File_Name : QString(); };
+    host.setCfgFileName = [this](const QString &name) {
+        if (m_settings)
+            m_settings->CFG_File_Name = name;
+    };
+    host.cfgFilePath = [this] { return m_settings ? m_settings->CFG_File_Path : QString(); };
+}
+
+void ConfigChannel::setWindowState(std::function<bool()> activated, std::function<bool()> enabled) {
+    m_windowActivated = std::move(activated);
+    m_windowEnabled = std::move(enabled);
+}
+
+void ConfigChannel::startUp() {
+    FactoryDefaults::startUp(m_record, m_catalogues, {}, m_lastFileLoader);
+    emit recordReplaced();
+}
+
+void ConfigChannel::requestFullWrite() {
+    m_ecu.engine().setRequestedOperation(OperationWriteConfiguration);
+}
+
+void ConfigChannel::takeIdentification() {
+    const Identification &ident = m_ecu.connection().identification();
+    m_record.Program_Name = ident.programName();
+    m_record.Program_Date = ident.programDate();
+    m_record.Program_Version = ident.programVersion();
+    m_record.Version_Code = ident.versionCode();
+    m_record.Work_Gas = ident.workGas();
+    m_record.Work_Petrol = ident.workPetrol();
+    m_record.MAP_OffSet = ident.mapOffset();
+    m_catalogues.applyRules(m_record, true);
+    emit recordReplaced();
+}
+
+void ConfigChannel::wireTransmitNow() {
+    m_transmitNow.setConditions([this] { return transmitChangeAllowed(); },
+                                [this] { return transmitAlwaysAllowed(); });
+    connect(&m_transmitNow, &ConfigTransmitNow::changeRequested, this,
+            [this](int code) { m_ecu.engine().setRequestedOperation(code); });
+}
+
+bool ConfigChannel::transmitAlwaysAllowed() const {
+    return windowActivated() && m_ecu.connection().EcuConnected();
+}
+
+bool ConfigChannel::transmitChangeAllowed() const {
+    const bool enabled = !m_windowEnabled || m_windowEnabled();
+    return transmitAlwaysAllowed() && enabled && m_settings && m_settings->Transmit_Now;
+}

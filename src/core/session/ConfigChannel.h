@@ -1,0 +1,68 @@
+#pragma once
+
+#include "config/Catalogues.h"
+#include "config/ConfigTransfer.h"
+#include "config/ConfigTransmitNow.h"
+#include "config/Configuration_Class.h"
+#include "config/EditorLockSet.h"
+
+#include <QObject>
+
+#include <functional>
+
+class EcuChannel;
+class Settings_Class;
+
+// The configuration in memory and its way to the ECU: the record, the component catalogues,
+// the transfer behind the exchange scripts and "transmit now after change". One instance,
+// owned by the session; the Configuration, Calibration and Errors tabs work on it.
+class ConfigChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit ConfigChannel(EcuChannel &ecu, QObject *parent = nullptr);
+    ~ConfigChannel() override;
+
+    // CFG_File_Name / CFG_File_Path and Transmit_Now come from the settings.
+    void useSettings(Settings_Class *settings);
+    // What "transmit now" asks of the main window: activated once, and enabled.
+    void setWindowState(std::function<bool()> activated, std::function<bool()> enabled);
+
+    Configuration_Class &record() { return m_record; }
+    const Configuration_Class &record() const { return m_record; }
+    Catalogues &catalogues() { return m_catalogues; }
+    ConfigTransfer &transfer() { return m_transfer; }
+    EditorLockSet &locks() { return m_locks; }
+    ConfigTransmitNow &transmitNow() { return m_transmitNow; }
+
+    // The start-up sequence: factory values, the last configuration file (through the loader
+    // set here), then the start values of the cylinder count, MAP offset and gas etalon.
+    using FileLoader = std::function<void(Configuration_Class &)>;
+    void setLastFileLoader(FileLoader loader) { m_lastFileLoader = std::move(loader); }
+    void startUp();
+
+    bool windowActivated() const { return m_windowActivated && m_windowActivated(); }
+    // Requested operation 2: the whole configuration to the ECU (runs when the current
+    // exchange ends).
+    void requestFullWrite();
+
+signals:
+    // The record changed as a whole (identification, a full read, a file): editors refill.
+    void recordReplaced();
+
+private:
+    void takeIdentification();
+    void wireTransmitNow();
+    bool transmitChangeAllowed() const;
+    bool transmitAlwaysAllowed() const;
+
+    EcuChannel &m_ecu;
+    Configuration_Class m_record;
+    Catalogues m_catalogues;
+    ConfigTransfer m_transfer;
+    EditorLockSet m_locks;
+    ConfigTransmitNow m_transmitNow;
+    Settings_Class *m_settings = nullptr;
+    std::function<bool()> m_windowActivated;
+    std::function<bool()> m_windowEnabled;
+    FileLoader m_lastFileLoader;
+};
