@@ -21,10 +21,14 @@ ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
     : QObject(parent)
     , parts_(parts)
     , file_(parts.record, parts.catalogues) {
-    file_.setCodePage(parts_.language.codePage());
     file_.setRemarkLookup([this](const QString &key) { return remark(key); });
     file_.setTextLookup([this](const QString &key) { return parts_.language.textOnce(key); });
     installOperations();
+    // After a read of the car number the car and owner texts come from its file.
+    parts_.transfer.host().readCarAndOwner = [this](const QString &path) {
+        file_.setCodePage(parts_.language.codePage());
+        file_.readCarAndOwner(path);
+    };
 }
 
 QString ConfigFileService::remark(const QString &key) const {
@@ -32,15 +36,26 @@ QString ConfigFileService::remark(const QString &key) const {
 }
 
 void ConfigFileService::installOperations() {
-    parts_.engine.setOperation(OperationSave, [this] { saveNow(); });
+    parts_.engine.setOperation(OperationSave, [this] {
+        saveNow();
+        refreshEcuControls();
+    });
+    // Action 70: the save at the end of a configuration write.
+    parts_.engine.setAction(70, [this] { saveNow(); });
     parts_.engine.setOperation(OperationLoad, [this] {
         loadNow();
+        refreshEcuControls();
         const bool connected = parts_.connected && parts_.connected();
         const bool activated = parts_.windowActivated && parts_.windowActivated();
         // Started here rather than requested: the engine clears the request after this handler.
         if (activated && parts_.settings.Transmit_Now && connected)
             parts_.engine.buildOperation(OperationWriteConfiguration);
     });
+}
+
+void ConfigFileService::refreshEcuControls() {
+    if (parts_.refreshEcuControls)
+        parts_.refreshEcuControls();
 }
 
 QString ConfigFileService::currentFilePath() const {
@@ -118,6 +133,7 @@ bool ConfigFileService::saveNow() {
         QDir().mkpath(settings.CFG_File_Path);
     }
     const QString path = currentFilePath();
+    file_.setCodePage(parts_.language.codePage());
     if (!file_.Save_Config(path)) {
         post(QStringLiteral("Error_CFG_Save_Failed"),
              path + QStringLiteral("\n") + file_.errorString());
@@ -134,6 +150,7 @@ bool ConfigFileService::loadNow() {
     const bool connected = parts_.connected && parts_.connected();
     const ConfigFile::Tab tab = activeTab_ ? activeTab_() : ConfigFile::Tab::Configuration;
     const ConfigFile::LoadScope scope = ConfigFile::scopeFor(parts_.settings.Save_Load_Data, tab);
+    file_.setCodePage(parts_.language.codePage());
     if (!file_.Load_Config(loadPath_, scope, connected)) {
         // A file that is not there reads nothing; one that cannot be read is worth a word.
         if (QFileInfo::exists(loadPath_))
@@ -147,6 +164,7 @@ bool ConfigFileService::loadNow() {
 }
 
 void ConfigFileService::loadAtStart() {
+    file_.setCodePage(parts_.language.codePage());
     file_.readAtStart(currentFilePath());
 }
 

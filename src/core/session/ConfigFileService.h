@@ -38,6 +38,8 @@ public:
         QString startDir;
         std::function<bool()> connected;
         std::function<bool()> windowActivated;
+        // EnableEcuControls with the connected state, after a file operation of the engine.
+        std::function<void()> refreshEcuControls;
     };
 
     explicit ConfigFileService(const Parts &parts, QObject *parent = nullptr);
@@ -72,6 +74,8 @@ public:
 
     // Edit_CFG_Car_Num changed.
     void setCarNumberText(const QString &text);
+    // The file-state label again (the car number or the folder's files changed).
+    void refreshFileState() { setCarNumberText(carNumber_.text); }
     QString carNumberText() const { return carNumber_.text; }
     CarNumberRule::FileState fileState() const { return carNumber_.state; }
     bool carNumberEdited() const { return carNumber_.carNumberEdited; }
@@ -86,6 +90,7 @@ signals:
 
 private:
     void installOperations();
+    void refreshEcuControls();
     void takeFileChoice(const QString &folder, const QString &name);
     void writePathSettings();
     void post(const QString &key, const QString &detail);

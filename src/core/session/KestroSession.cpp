@@ -1,6 +1,7 @@
 #include "KestroSession.h"
 
 #include "session/ConfigChannel.h"
+#include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "settings/Language.h"
@@ -34,6 +35,19 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_config->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
+    wireConfigFiles();
+}
+
+void KestroSession::wireConfigFiles() {
+    ConfigChannel &config = *m_config;
+    m_configFiles = std::make_unique<ConfigFileService>(ConfigFileService::Parts{
+        config.record(), config.catalogues(), config.transfer(), *settings_, *m_language,
+        *m_messages, m_ecu->engine(), app_.startDir(),
+        [this] { return m_ecu->connection().EcuConnected(); },
+        [this] { return m_config->windowActivated(); }, [this] { m_ecu->refreshEcuControls(); }});
+    config.setLastFileLoader([this](Configuration_Class &) { m_configFiles->loadAtStart(); });
+    connect(m_configFiles.get(), &ConfigFileService::loaded, &config,
+            &ConfigChannel::recordReplaced);
 }
 
 KestroSession::~KestroSession() = default;

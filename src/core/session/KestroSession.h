@@ -7,6 +7,7 @@
 #include <memory>
 
 class ConfigChannel;
+class ConfigFileService;
 class DashboardChannel;
 class EcuChannel;
 class Language;
@@ -42,8 +43,12 @@ public:
     DashboardChannel &dashboard() { return *m_dashboard; }
     // The configuration record, its catalogues and its transfer to and from the ECU.
     ConfigChannel &config() { return *m_config; }
+    // The .cfg files: Save and Load commands, history copies, the car number's file.
+    ConfigFileService &configFiles() { return *m_configFiles; }
 
 private:
+    void wireConfigFiles();
+
     AppState app_;
     std::unique_ptr<Settings_Class> settings_;
     std::unique_ptr<Language> m_language;
@@ -51,4 +56,5 @@ private:
     std::unique_ptr<EcuChannel> m_ecu;
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
+    std::unique_ptr<ConfigFileService> m_configFiles;
 };

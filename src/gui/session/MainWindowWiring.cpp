@@ -3,6 +3,7 @@
 #include "EcuSimulator.h"
 #include "SessionPorts.h"
 #include "SimulatedPort.h"
+#include "config/ConfigFileCommands.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
 #include "link/ConnectionView.h"
@@ -85,6 +86,7 @@ void MainWindowWiring::wireConfiguration() {
     TForm_KestroGAS *window = &m_window;
     m_session.config().setWindowState([window] { return window->windowActivated(); },
                                       [window] { return window->isEnabled(); });
+    new ConfigFileCommands(m_session, m_window);
 }
 
 void MainWindowWiring::wireLifeCycle() {

@@ -48,9 +48,10 @@ struct Rig {
     ScriptEngine engine{link, commands};
     bool connected = false;
     bool activated = true;
+    int controlRefreshes = 0;
     ConfigFileService service{{record, catalogues, transfer, settings, language, messages, engine,
                                start.path(), [this] { return connected; },
-                               [this] { return activated; }}};
+                               [this] { return activated; }, [this] { ++controlRefreshes; }}};
 
     Rig() {
         service.file().setClock([] { return SaveTime; });
@@ -207,6 +208,7 @@ private slots:
         QCOMPARE(rig.engine.RequestedOperation(), ConfigFileService::OperationSave);
         rig.engine.buildOperation(ConfigFileService::OperationSave);
         QVERIFY(QFile::exists(path));
+        QCOMPARE(rig.controlRefreshes, 1);
 
         rig.record.RPM_Sensitiv = 1;
         rig.service.loadChosen(path);
