@@ -1,0 +1,151 @@
+#include "EcuSimulator.h"
+#include "SimulatedPort.h"
+#include "config/ParamCodec.h"
+#include "session/ConfigChannel.h"
+#include "session/EcuChannel.h"
+#include "session/KestroSession.h"
+#include "settings/Settings_Class.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class RecordingPort : public SimulatedPort {
+public:
+    RecordingPort(EcuSimulator *ecu, QList<int> *commands)
+        : SimulatedPort(ecu)
+        , m_commands(commands) {
+        setFastMode(true);
+        setClockRunning(false);
+    }
+    qint64 write(const QByteArray &bytes) override {
+        if (isOpen() && bytes.size() >= 2)
+            m_commands->append(quint8(bytes.at(1)));
+        return SimulatedPort::write(bytes);
+    }
+
+private:
+    QList<int> *m_commands;
+};
+
+EcuIdentity identityFor(const QString &version) {
+    EcuIdentity identity;
+    identity.firmwareVersion = version;
+    return identity;
+}
+
+// A whole headless session talking to the simulated ECU on "SIM" with short link times.
+struct SessionBench {
+    explicit SessionBench(const QString &version)
+        : sim(identityFor(version))
+        , session(AppState(dir.path(), QStringLiteral("Demo"))) {
+        session.load();
+        EcuChannel &ecu = session.ecu();
+        ecu.port().setFactory([this](const QString &name) -> std::unique_ptr<SerialPort> {
+            if (name != SimulatedPort::simulatorPortName())
+                return nullptr;
+            return std::make_unique<RecordingPort>(&sim, &commands);
+        });
+        ecu.connection().setPortCatalogue([] { return QStringList{"SIM"}; },
+                                          [](const QString &name) { return name == "SIM"; });
+        EcuLink::Timing timing;
+        timing.replyTimeout = 40;
+        timing.watchdog = 400;
+        timing.checkTx = 40;
+        ecu.link().setTiming(timing);
+        ecu.link().setReplyDelay(1);
+        ecu.link().setPortName("SIM");
+        session.config().setWindowState([] { return true; }, [] { return true; });
+        session.config().transmitNow().setIntervals(1, 50);
+    }
+
+    bool connectAndPoll() {
+        session.ecu().start();
+        return QTest::qWaitFor(
+            [this] {
+                return session.ecu().connection().EcuConnected() &&
+                       commands.mid(commands.lastIndexOf(62) + 1).count(49) >= 2;
+            },
+            10000);
+    }
+
+    QTemporaryDir dir;
+    EcuSimulator sim;
+    QList<int> commands;
+    KestroSession session;
+};
+
+constexpr int WriteParamsCommand = 59;
+constexpr int RpmSensitivityParam = 70;
+
+} // namespace
+
+class TestConfigChannel : public QObject {
+    Q_OBJECT
+private slots:
+    void connectingFillsTheRecord_data() {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("versionCode");
+        QTest::newRow("4.20") << "4.20" << 420;
+        QTest::newRow("6.27") << "6.27" << 627;
+    }
+    void connectingFillsTheRecord() {
+        QFETCH(QString, version);
+        QFETCH(int, versionCode);
+        SessionBench bench(version);
+        // The ECU holds a sensitivity other than the record's start value.
+        Configuration_Class wanted;
+        Catalogues catalogues;
+        wanted.RPM_Sensitiv = 730;
+        const ParamEntry entry = ParamCodec(wanted, catalogues).Build_Param(RpmSensitivityParam);
+        bench.sim.setParameter(RpmSensitivityParam, entry.a, entry.b);
+        QSignalSpy controls(&bench.session.ecu(), &EcuChannel::ecuControlsRequested);
+
+        QVERIFY(bench.connectAndPoll());
+        const Configuration_Class &record = bench.session.config().record();
+        QCOMPARE(record.Program_Version, version);
+        QCOMPARE(record.Version_Code, versionCode);
+        QCOMPARE(record.RPM_Sensitiv, 730);
+        // The connect script's configuration read leaves the ECU's controls usable.
+        QVERIFY(!controls.isEmpty());
+        QCOMPARE(controls.last().at(0).toBool(), true);
+    }
+
+    void transmitNowFollowsTheSetting_data() {
+        QTest::addColumn<bool>("transmitNow");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void transmitNowFollowsTheSetting() {
+        QFETCH(bool, transmitNow);
+        SessionBench bench("4.20");
+        QVERIFY(bench.connectAndPoll());
+        bench.session.settings().Transmit_Now = transmitNow;
+        ConfigChannel &config = bench.session.config();
+        config.record().RPM_Sensitiv = 1210;
+        QCOMPARE(config.transmitNow().Transmit_Change(RpmSensitivityParam), transmitNow);
+
+        if (transmitNow) {
+            QVERIFY(
+                QTest::qWaitFor([&] { return bench.commands.contains(WriteParamsCommand); }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return bench.commands.size() >= 2 && bench.commands.last() == 49 &&
+                           bench.commands.at(bench.commands.size() - 2) == 49;
+                },
+                5000));
+            const ParamEntry sent = config.transfer().codec().Build_Param(RpmSensitivityParam);
+            QCOMPARE(bench.sim.parameter(RpmSensitivityParam),
+                     QByteArray().append(char(sent.a)).append(char(sent.b)));
+        } else {
+            const qsizetype before = bench.commands.size();
+            QVERIFY(QTest::qWaitFor([&] { return bench.commands.size() > before + 5; }, 5000));
+            QVERIFY(!bench.commands.contains(WriteParamsCommand));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfigChannel)
+#include "tst_configchannel.moc"
