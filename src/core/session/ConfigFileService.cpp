@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 constexpr int OperationWriteConfiguration = 2;
@@ -112,7 +113,23 @@ void ConfigFileService::writePathSettings() {
 }
 
 void ConfigFileService::post(const QString &key, const QString &detail) {
-    const QString text = parts_.language.textOnce(key);
+    // A language file may word these; English is the fallback.
+    static const QHash<QString, QString> english{
+        {QStringLiteral("Error_CFG_Save_Failed"),
+         QStringLiteral("The configuration file could not be saved; the previous file is "
+                        "unchanged:")},
+        {QStringLiteral("Error_CFG_History_Failed"),
+         QStringLiteral("The configuration was saved, but its history copy could not be "
+                        "written:")},
+        {QStringLiteral("Error_CFG_Load_Failed"),
+         QStringLiteral("The configuration file could not be read:")},
+        {QStringLiteral("Error_CFG_Path_Not_Saved"),
+         QStringLiteral("The configuration file name could not be written to the settings "
+                        "file:")},
+    };
+    QString text = parts_.language.textOnce(key);
+    if (text.isEmpty())
+        text = english.value(key, key);
     parts_.messages.post(MessagePoster::PlainText,
                          detail.isEmpty() ? text : text + QStringLiteral("\n") + detail,
                          ErrorColour);

@@ -58,13 +58,15 @@ ConfigFileCommands::ConfigFileCommands(KestroSession &session, TForm_KestroGAS &
     showDateSave();
 }
 
-QPushButton *ConfigFileCommands::button(QWidget *page, const char *name, int x, int y) {
+QPushButton *ConfigFileCommands::button(QWidget *page, const char *name, const QString &caption,
+                                        int x, int y) {
     auto *b = existing<QPushButton>(page, name);
     if (!b) {
         b = new QPushButton(page);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(x, y, 90, 28);
-        b->setText(session_.language().text(QString::fromLatin1(name)));
+        const QString text = session_.language().text(QString::fromLatin1(name));
+        b->setText(text.isEmpty() ? caption : text);
     }
     return b;
 }
@@ -72,11 +74,13 @@ QPushButton *ConfigFileCommands::button(QWidget *page, const char *name, int x, 
 void ConfigFileCommands::createControls() {
     QWidget *cfg = window_.page(ConfigurationPage);
     QWidget *clb = window_.page(CalibrationPage);
+    const QString save = QStringLiteral("Save");
+    const QString load = QStringLiteral("Load");
     for (QPushButton *b :
-         {button(cfg, "Button_CFG_Save", 8, 8), button(clb, "Button_CLB_Save", 8, 8)})
+         {button(cfg, "Button_CFG_Save", save, 8, 8), button(clb, "Button_CLB_Save", save, 8, 8)})
         connect(b, &QPushButton::clicked, this, &ConfigFileCommands::showSaveDialog);
-    for (QPushButton *b :
-         {button(cfg, "Button_CFG_Load", 104, 8), button(clb, "Button_CLB_Load", 104, 8)})
+    for (QPushButton *b : {button(cfg, "Button_CFG_Load", load, 104, 8),
+                           button(clb, "Button_CLB_Load", load, 104, 8)})
         connect(b, &QPushButton::clicked, this, &ConfigFileCommands::showLoadDialog);
 
     carNum_ = existing<QLineEdit>(cfg, "Edit_CFG_Car_Num");

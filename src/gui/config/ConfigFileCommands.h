@@ -28,7 +28,7 @@ public:
 
 private:
     void createControls();
-    QPushButton *button(QWidget *page, const char *name, int x, int y);
+    QPushButton *button(QWidget *page, const char *name, const QString &caption, int x, int y);
     QFileDialog *dialog(const char *name, bool save, const QString &folder,
                         const QString &fileName);
     void showCarNumber();
