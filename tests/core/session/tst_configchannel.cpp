@@ -145,6 +145,31 @@ private slots:
             QVERIFY(!bench.commands.contains(WriteParamsCommand));
         }
     }
+
+    // The configuration write and read requested through the session's script engine.
+    void fullWriteThenRead() {
+        SessionBench bench("6.27");
+        QVERIFY(bench.connectAndPoll());
+        QSignalSpy messages(&bench.session.ecu().engine(), &ScriptEngine::messagePosted);
+        ConfigChannel &config = bench.session.config();
+        config.record().RPM_Sensitiv = 1500;
+        const qsizetype before = bench.commands.size();
+        config.requestFullWrite();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return bench.commands.mid(before).contains(WriteParamsCommand); }, 5000));
+        const ParamEntry sent = config.transfer().codec().Build_Param(RpmSensitivityParam);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return bench.sim.parameter(RpmSensitivityParam) ==
+                       QByteArray().append(char(sent.a)).append(char(sent.b));
+            },
+            5000));
+
+        config.record().RPM_Sensitiv = 10;
+        bench.session.ecu().engine().setRequestedOperation(3);
+        QVERIFY(QTest::qWaitFor([&] { return config.record().RPM_Sensitiv == 1500; }, 5000));
+        QVERIFY(messages.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConfigChannel)
