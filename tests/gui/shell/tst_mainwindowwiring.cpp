@@ -43,6 +43,8 @@ private slots:
 
         window.close();
         QVERIFY(!ecu.port().isOpen());
+        QVERIFY(!ecu.link().Timer_Sending().isActive());
+        QVERIFY(!ecu.link().Timer_Connect().isActive());
     }
 };
 
