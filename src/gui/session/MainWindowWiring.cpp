@@ -100,6 +100,7 @@ void MainWindowWiring::wireLifeCycle() {
             liveData.refresh();
     });
     connect(&m_window, &TForm_KestroGAS::shuttingDown, this, [&ecu] {
+        ecu.link().stopSendingAndWatchdog();
         if (ecu.port().isOpen())
             ecu.port().close();
     });

@@ -118,23 +118,13 @@ void TForm_KestroGAS::createTimers() {
         timer.setInterval(interval);
         timer.setParent(this);
     };
-    setUp(Timer_Sending, "Timer_Sending", SendingMs);
     setUp(Timer_Error, "Timer_Error", ErrorMs);
-    setUp(Timer_Connect, "Timer_Connect", ConnectMs);
     setUp(Timer_ACB_View, "Timer_ACB_View", AcbViewMs);
     setUp(Timer_KnikPoint, "Timer_KnikPoint", KnikPointMs);
-    setUp(Timer_Cut_Off, "Timer_Cut_Off", CutOffMs);
-    setUp(Timer_Transmit_Now, "Timer_Transmit_Now", TransmitNowMs);
-    setUp(Timer_Transmit_Save, "Timer_Transmit_Save", TransmitSaveMs);
-    setUp(Timer_Wait, "Timer_Wait", WaitMs);
     setUp(Timer_Resize, "Timer_Resize", ResizeCheckMs);
-    setUp(Timer_Check_Tx, "Timer_Check_Tx", CheckTxMs);
-    setUp(Timer_Short_Pulse, "Timer_Short_Pulse", ShortPulseMs);
     setUp(Timer_Led_Automat, "Timer_Led_Automat", LedAutomatMs);
     setUp(Timer_OSC_Record, "Timer_OSC_Record", OscRecordMs);
-    setUp(Timer_Connect_Stabil, "Timer_Connect_Stabil", ConnectStabilMs);
     connect(&Timer_Resize, &QTimer::timeout, this, &TForm_KestroGAS::onResizeTick);
-    Timer_Cut_Off.start();
 }
 
 void TForm_KestroGAS::createPages() {
@@ -418,7 +408,7 @@ void TForm_KestroGAS::runShutdown() {
     if (shutDown_)
         return;
     shutDown_ = true;
-    for (QTimer *timer : {&Timer_Connect, &Timer_Sending, &Timer_Error, &Timer_ACB_View})
+    for (QTimer *timer : {&Timer_Error, &Timer_ACB_View})
         timer->stop();
     emit shuttingDown();
     session_.saveAtExit();

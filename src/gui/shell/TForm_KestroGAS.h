@@ -32,20 +32,11 @@ public:
     static constexpr int ResizeIdleChecks = 50;
 
     // Timer intervals at creation, in ms.
-    static constexpr int SendingMs = 100;
     static constexpr int ErrorMs = 2000;
-    static constexpr int ConnectMs = 5000;
     static constexpr int AcbViewMs = 2000;
     static constexpr int KnikPointMs = 200;
-    static constexpr int CutOffMs = 2000;
-    static constexpr int TransmitNowMs = 700;
-    static constexpr int TransmitSaveMs = 1000;
-    static constexpr int WaitMs = 1000;
-    static constexpr int CheckTxMs = 500;
-    static constexpr int ShortPulseMs = 10000;
     static constexpr int LedAutomatMs = 500;
     static constexpr int OscRecordMs = 2000;
-    static constexpr int ConnectStabilMs = 1000;
 
     explicit TForm_KestroGAS(KestroSession &session, QWidget *parent = nullptr);
     ~TForm_KestroGAS() override;
@@ -95,22 +86,14 @@ public:
     QPushButton *Button_Step_by_Step = nullptr;
     QPushButton *Button_Select_ComPort = nullptr;
 
-    // --- Shared timers (started by the parts that own them) ---
-    QTimer Timer_Sending;
+    // --- Timers of the window's own displays (the link, the live data watches and
+    // "transmit now" keep theirs in the session) ---
     QTimer Timer_Error;
-    QTimer Timer_Connect;
     QTimer Timer_ACB_View;
     QTimer Timer_KnikPoint;
-    QTimer Timer_Cut_Off;
-    QTimer Timer_Transmit_Now;
-    QTimer Timer_Transmit_Save;
-    QTimer Timer_Wait;
     QTimer Timer_Resize;
-    QTimer Timer_Check_Tx;
-    QTimer Timer_Short_Pulse;
     QTimer Timer_Led_Automat;
     QTimer Timer_OSC_Record;
-    QTimer Timer_Connect_Stabil;
 
 signals:
     // The page shown changed (also when a hot key selects the page already shown).

@@ -1,5 +1,4 @@
-#include "EcuSimulator.h"
-#include "SimulatedPort.h"
+#include "SimChannelRig.h"
 #include "config/ParamCodec.h"
 #include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
@@ -12,51 +11,13 @@
 
 namespace {
 
-class RecordingPort : public SimulatedPort {
-public:
-    RecordingPort(EcuSimulator *ecu, QList<int> *commands)
-        : SimulatedPort(ecu)
-        , m_commands(commands) {
-        setFastMode(true);
-        setClockRunning(false);
-    }
-    qint64 write(const QByteArray &bytes) override {
-        if (isOpen() && bytes.size() >= 2)
-            m_commands->append(quint8(bytes.at(1)));
-        return SimulatedPort::write(bytes);
-    }
-
-private:
-    QList<int> *m_commands;
-};
-
-EcuIdentity identityFor(const QString &version) {
-    EcuIdentity identity;
-    identity.firmwareVersion = version;
-    return identity;
-}
-
 // A whole headless session talking to the simulated ECU on "SIM" with short link times.
 struct SessionBench {
     explicit SessionBench(const QString &version)
-        : sim(identityFor(version))
+        : sim(SimChannelRig::identityFor(version))
         , session(AppState(dir.path(), QStringLiteral("Demo"))) {
         session.load();
-        EcuChannel &ecu = session.ecu();
-        ecu.port().setFactory([this](const QString &name) -> std::unique_ptr<SerialPort> {
-            if (name != SimulatedPort::simulatorPortName())
-                return nullptr;
-            return std::make_unique<RecordingPort>(&sim, &commands);
-        });
-        ecu.connection().setPortCatalogue([] { return QStringList{"SIM"}; },
-                                          [](const QString &name) { return name == "SIM"; });
-        EcuLink::Timing timing;
-        timing.replyTimeout = 40;
-        timing.watchdog = 400;
-        timing.checkTx = 40;
-        ecu.link().setTiming(timing);
-        ecu.link().setReplyDelay(1);
-        ecu.link().setPortName("SIM");
+        SimChannelRig::attach(session.ecu(), sim, SimChannelRig::commandRecorder(&commands));
         session.config().setWindowState([] { return true; }, [] { return true; });
         session.config().transmitNow().setIntervals(1, 50);
     }
@@ -144,6 +105,31 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return bench.commands.size() > before + 5; }, 5000));
             QVERIFY(!bench.commands.contains(WriteParamsCommand));
         }
+    }
+
+    // The configuration write and read requested through the session's script engine.
+    void fullWriteThenRead() {
+        SessionBench bench("6.27");
+        QVERIFY(bench.connectAndPoll());
+        QSignalSpy messages(&bench.session.ecu().engine(), &ScriptEngine::messagePosted);
+        ConfigChannel &config = bench.session.config();
+        config.record().RPM_Sensitiv = 1500;
+        const qsizetype before = bench.commands.size();
+        config.requestFullWrite();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return bench.commands.mid(before).contains(WriteParamsCommand); }, 5000));
+        const ParamEntry sent = config.transfer().codec().Build_Param(RpmSensitivityParam);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return bench.sim.parameter(RpmSensitivityParam) ==
+                       QByteArray().append(char(sent.a)).append(char(sent.b));
+            },
+            5000));
+
+        config.record().RPM_Sensitiv = 10;
+        bench.session.ecu().engine().setRequestedOperation(3);
+        QVERIFY(QTest::qWaitFor([&] { return config.record().RPM_Sensitiv == 1500; }, 5000));
+        QVERIFY(messages.isEmpty());
     }
 };
 

@@ -1,5 +1,4 @@
-#include "EcuSimulator.h"
-#include "SimulatedPort.h"
+#include "SimChannelRig.h"
 #include "session/EcuChannel.h"
 
 #include <QSignalSpy>
@@ -7,50 +6,12 @@
 
 namespace {
 
-// The simulated port, noting the command of every request that goes out.
-class RecordingPort : public SimulatedPort {
-public:
-    RecordingPort(EcuSimulator *ecu, QList<int> *commands)
-        : SimulatedPort(ecu)
-        , m_commands(commands) {
-        setFastMode(true);
-        setClockRunning(false);
-    }
-    qint64 write(const QByteArray &bytes) override {
-        if (isOpen() && bytes.size() >= 2)
-            m_commands->append(quint8(bytes.at(1)));
-        return SimulatedPort::write(bytes);
-    }
-
-private:
-    QList<int> *m_commands;
-};
-
-EcuIdentity identityFor(const QString &version) {
-    EcuIdentity identity;
-    identity.firmwareVersion = version;
-    return identity;
-}
-
 // A headless connection to the simulated ECU on "SIM", with short link times.
 struct Bench {
     explicit Bench(const QString &version)
-        : sim(identityFor(version)) {
-        channel.port().setFactory([this](const QString &name) -> std::unique_ptr<SerialPort> {
-            if (name != SimulatedPort::simulatorPortName())
-                return nullptr;
-            return std::make_unique<RecordingPort>(&sim, &commands);
-        });
-        channel.connection().setPortCatalogue(
-            [this] { return sim.isPlugged() ? QStringList{"SIM"} : QStringList(); },
-            [this](const QString &name) { return name == "SIM" && sim.isPlugged(); });
-        EcuLink::Timing timing;
-        timing.replyTimeout = 40;
-        timing.watchdog = 400;
-        timing.checkTx = 40;
-        channel.link().setTiming(timing);
-        channel.link().setReplyDelay(1);
-        channel.link().setPortName("SIM");
+        : sim(SimChannelRig::identityFor(version)) {
+        SimChannelRig::attach(channel, sim, SimChannelRig::commandRecorder(&commands), 400,
+                              [this] { return sim.isPlugged(); });
     }
 
     void start() { channel.start(); }
@@ -159,7 +120,7 @@ private slots:
     }
 
     void versionRefusal() {
-        EcuIdentity identity = identityFor("4.20");
+        EcuIdentity identity = SimChannelRig::identityFor("4.20");
         identity.generation = 16;
         identity.requiredVersion = 302;
         Bench bench("4.20");

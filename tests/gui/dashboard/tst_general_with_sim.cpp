@@ -1,5 +1,4 @@
-#include "EcuSimulator.h"
-#include "SimulatedPort.h"
+#include "SimChannelRig.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
 #include "dashboard/InjectorRowsPanel.h"
@@ -14,25 +13,6 @@
 #include <QTest>
 
 namespace {
-
-// The simulated port in fast mode, keeping every request frame written.
-class RecordingPort : public SimulatedPort {
-public:
-    RecordingPort(EcuSimulator *ecu, QList<QByteArray> *frames)
-        : SimulatedPort(ecu)
-        , m_frames(frames) {
-        setFastMode(true);
-        setClockRunning(false);
-    }
-    qint64 write(const QByteArray &bytes) override {
-        if (isOpen())
-            m_frames->append(bytes);
-        return SimulatedPort::write(bytes);
-    }
-
-private:
-    QList<QByteArray> *m_frames;
-};
 
 QByteArray frame(std::initializer_list<int> bytes) {
     QByteArray out;
@@ -58,20 +38,8 @@ struct Bench {
 
     Bench() {
         EcuChannel &ecu = session.ecu();
-        ecu.port().setFactory([this](const QString &name) -> std::unique_ptr<SerialPort> {
-            if (name != SimulatedPort::simulatorPortName())
-                return nullptr;
-            return std::make_unique<RecordingPort>(&sim, &frames);
-        });
-        ecu.connection().setPortCatalogue([] { return QStringList{"SIM"}; },
-                                          [](const QString &name) { return name == "SIM"; });
-        EcuLink::Timing timing;
-        timing.replyTimeout = 40;
-        timing.watchdog = 2000;
-        timing.checkTx = 40;
-        ecu.link().setTiming(timing);
-        ecu.link().setReplyDelay(1);
-        ecu.link().setPortName("SIM");
+        SimChannelRig::attach(
+            ecu, sim, [this](const QByteArray &bytes) { frames.append(bytes); }, 2000);
         ScriptEngine::Timing wait;
         wait.waitUnit = 20;
         ecu.engine().setTiming(wait);

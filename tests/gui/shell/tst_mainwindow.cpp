@@ -73,19 +73,13 @@ private slots:
         QCOMPARE(child<QPushButton>("Button_Select_ComPort")->text(), QString("I"));
 
         const std::pair<const char *, int> timers[] = {
-            {"Timer_Sending", 100},        {"Timer_Error", 2000},
-            {"Timer_Connect", 5000},       {"Timer_ACB_View", 2000},
-            {"Timer_KnikPoint", 200},      {"Timer_Cut_Off", 2000},
-            {"Timer_Transmit_Now", 700},   {"Timer_Transmit_Save", 1000},
-            {"Timer_Wait", 1000},          {"Timer_Resize", 10},
-            {"Timer_Check_Tx", 500},       {"Timer_Short_Pulse", 10000},
-            {"Timer_Led_Automat", 500},    {"Timer_OSC_Record", 2000},
-            {"Timer_Connect_Stabil", 1000}};
+            {"Timer_Error", 2000}, {"Timer_ACB_View", 2000},   {"Timer_KnikPoint", 200},
+            {"Timer_Resize", 10},  {"Timer_Led_Automat", 500}, {"Timer_OSC_Record", 2000}};
         for (const auto &[name, interval] : timers) {
             auto *timer = window_->findChild<QTimer *>(QLatin1String(name));
             QVERIFY2(timer, name);
             QCOMPARE(timer->interval(), interval);
-            QCOMPARE(timer->isActive(), QLatin1String(name) == QLatin1String("Timer_Cut_Off"));
+            QVERIFY2(!timer->isActive(), name);
         }
     }
 
@@ -254,11 +248,11 @@ private slots:
         window_->showFromSettings();
         window_->selectPage(3);
         QSignalSpy shuttingDown(window_.get(), &TForm_KestroGAS::shuttingDown);
-        window_->Timer_Connect.start();
+        window_->Timer_Error.start();
         window_->setFocus();
         pressKey(Qt::Key_F10);
         QCOMPARE(shuttingDown.count(), 1);
-        QVERIFY(!window_->Timer_Connect.isActive());
+        QVERIFY(!window_->Timer_Error.isActive());
         QVERIFY(!window_->isVisible());
         QVERIFY(QFile::exists(dir_->filePath("KLoader.exe")));
         QVERIFY(!tmp.exists());
