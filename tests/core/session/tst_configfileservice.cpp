@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -137,8 +138,6 @@ private slots:
     }
     void failedSaveKeepsOldFileAndSaysSo() {
         QFETCH(bool, readOnlyFolder);
-        if (readOnlyFolder && geteuid() == 0)
-            QSKIP("root writes into read-only folders");
         Rig rig;
         rig.service.setCarNumberText(QStringLiteral("AB123"));
         QVERIFY(rig.service.saveNow());
@@ -148,12 +147,32 @@ private slots:
         rig.service.file().setClock([] { return SaveTime.addSecs(3600); });
         rig.record.RPM_Sensitiv = 1990;
 
-        bool ok = true;
-        if (readOnlyFolder) {
+        // What the failed save reported: not saved, and a red message naming the file.
+        const auto failedAsExpected = [&] {
+            return !rig.service.saveNow() && rig.postedText().contains(path) &&
+                   rig.messages.current().colour == ConfigFileService::ErrorColour;
+        };
+        bool reported = false;
+        if (readOnlyFolder && geteuid() != 0) {
             QFile::setPermissions(rig.cfgDir(), QFile::ReadOwner | QFile::ExeOwner);
-            ok = rig.service.saveNow();
+            reported = failedAsExpected();
             QFile::setPermissions(rig.cfgDir(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else if (readOnlyFolder) {
+            // Root writes anywhere: the save runs in a child that gives up root, for which the
+            // folder is read-only.
+            QFile::setPermissions(rig.start.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ReadOther |
+                                                        QFile::ExeOther);
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+                _exit(dropped && failedAsExpected() ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            reported = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         } else {
             rlimit saved{};
             getrlimit(RLIMIT_FSIZE, &saved);
@@ -161,17 +180,15 @@ private slots:
             rlimit small = saved;
             small.rlim_cur = 512;
             setrlimit(RLIMIT_FSIZE, &small);
-            ok = rig.service.saveNow();
+            reported = failedAsExpected();
             setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, oldHandler);
         }
-        QVERIFY(!ok);
+        QVERIFY(reported);
         QCOMPARE(readAll(path), old);
         QCOMPARE(readAll(copy), old);
         QVERIFY(!QFile::exists(rig.cfg(QStringLiteral("History/AB123/2024.05/17_15.30.cfg"))));
-        const QString message = rig.postedText();
-        QVERIFY2(message.contains(path), qPrintable(message));
-        QCOMPARE(rig.messages.current().colour, ConfigFileService::ErrorColour);
+        QCOMPARE(QDir(rig.cfgDir()).entryList(QDir::Files), QStringList{"AB123.cfg"});
     }
 
     void loadingAHistoryCopyRestoresItForTheOriginal() {
