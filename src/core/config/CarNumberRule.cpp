@@ -14,16 +14,19 @@ CarNumberRule::Outcome CarNumberRule::apply(const QString &text, const QString &
     // An empty car number leaves the bare extension, as the Load dialog expects.
     out.cfgFileName =
         out.text.isEmpty() ? QStringLiteral(".cfg") : CarFileName::fileNameFor(out.text);
-    if (out.text.isEmpty())
-        return out;
-    if (carNum.toUpper() == out.text.toUpper()) {
-        out.state = FileState::Current;
+    out.state = stateFor(out.text, carNum, QDir(cfgFolder).filePath(out.cfgFileName));
+    if (out.state == FileState::Current)
         out.carNumberEdited = false;
-        return out;
-    }
-    out.state = QFileInfo::exists(QDir(cfgFolder).filePath(out.cfgFileName)) ? FileState::Exists
-                                                                             : FileState::New;
     return out;
+}
+
+CarNumberRule::FileState CarNumberRule::stateFor(const QString &text, const QString &carNum,
+                                                 const QString &filePath) {
+    if (text.isEmpty())
+        return FileState::Hidden;
+    if (carNum.toUpper() == text.toUpper())
+        return FileState::Current;
+    return QFileInfo::exists(filePath) ? FileState::Exists : FileState::New;
 }
 
 QString CarNumberRule::labelKey(FileState state) {

@@ -18,6 +18,8 @@ public:
     };
 
     static Outcome apply(const QString &text, const QString &carNum, const QString &cfgFolder);
+    // The label's state for the editor's text and the file a save would write.
+    static FileState stateFor(const QString &text, const QString &carNum, const QString &filePath);
 
     // Text key and colour (0xRRGGBB) of the file-state label.
     static QString labelKey(FileState state);

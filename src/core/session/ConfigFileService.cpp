@@ -175,6 +175,8 @@ bool ConfigFileService::loadNow() {
                  loadPath_ + QStringLiteral("\n") + file_.errorString());
         return false;
     }
+    // The car number editor follows the file (a history copy names its original).
+    setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
     carNumber_.carNumberEdited = false;
     emit loaded();
     return true;
@@ -189,6 +191,14 @@ void ConfigFileService::setCarNumberText(const QString &text) {
     carNumber_ = CarNumberRule::apply(text, parts_.record.Car_Num, parts_.settings.CFG_File_Path);
     parts_.settings.CFG_File_Name = carNumber_.cfgFileName;
     parts_.transfer.setFileNameKnown(carNumber_.fileNameKnown);
+    emit carNumberChanged();
+}
+
+void ConfigFileService::refreshFileState() {
+    carNumber_.state =
+        CarNumberRule::stateFor(carNumber_.text, parts_.record.Car_Num, currentFilePath());
+    if (carNumber_.state == CarNumberRule::FileState::Current)
+        carNumber_.carNumberEdited = false;
     emit carNumberChanged();
 }
 

@@ -74,8 +74,9 @@ public:
 
     // Edit_CFG_Car_Num changed.
     void setCarNumberText(const QString &text);
-    // The file-state label again (the car number or the folder's files changed).
-    void refreshFileState() { setCarNumberText(carNumber_.text); }
+    // The file-state label again (the ECU's car number or the folder's files changed); the
+    // file name stays as it is.
+    void refreshFileState();
     QString carNumberText() const { return carNumber_.text; }
     CarNumberRule::FileState fileState() const { return carNumber_.state; }
     bool carNumberEdited() const { return carNumber_.carNumberEdited; }

@@ -105,6 +105,7 @@ private slots:
         session_->config().record().RPM_Sensitiv = 150;
         QVERIFY(session_->configFiles().saveNow());
         session_->config().record().RPM_Sensitiv = 10;
+        session_->configFiles().setCarNumberText("XY9");
 
         window_->showFromSettings();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -120,6 +121,7 @@ private slots:
         QCOMPARE(session_->config().record().RPM_Sensitiv, 150);
         QCOMPARE(session_->settings().CFG_File_Name, QStringLiteral("AB123.cfg"));
         QCOMPARE(session_->settings().CFG_File_Path, cfgDir());
+        QCOMPARE(child<QLineEdit>("Edit_CFG_Car_Num")->text(), QStringLiteral("AB123"));
 
         QTRY_VERIFY(!child<QFileDialog>("OpenDialog_Configuration"));
         window_->selectPage(1);
