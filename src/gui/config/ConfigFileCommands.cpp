@@ -51,8 +51,8 @@ ConfigFileCommands::ConfigFileCommands(KestroSession &session, TForm_KestroGAS &
         showDateSave();
         files_.refreshFileState();
     });
-    connect(&config.transfer(), &ConfigTransfer::carNumberDecoded, this,
-            [this] { files_.refreshFileState(); });
+    for (auto signal : {&ConfigTransfer::carNumberDecoded, &ConfigTransfer::carNumberChanged})
+        connect(&config.transfer(), signal, this, [this] { files_.refreshFileState(); });
     // The editor starts on the remembered file's car number.
     files_.setCarNumberText(Key_Store::Strip_Extension(session_.settings().CFG_File_Name));
     showDateSave();

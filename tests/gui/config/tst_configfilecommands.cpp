@@ -130,6 +130,15 @@ private slots:
         QVERIFY(openedDialog("SaveDialog_Configuration"));
     }
 
+    // The write script names the car after the file (action 73): the label says "current".
+    void carNumberTakenFromTheFileRefreshesTheLabel() {
+        auto *state = child<QLabel>("Label_CFG_Car_File");
+        QCOMPARE(state->text(), session_->language().text(u"Error_NewWrite"));
+        session_->config().transfer().takeCarNumberFromFile();
+        QCOMPARE(session_->config().record().Car_Num, QStringLiteral("Demo"));
+        QCOMPARE(state->text(), session_->language().text(u"Error_CurrentWrite"));
+    }
+
     void typedCarNumberIsCutAndLabelled() {
         auto *edit = child<QLineEdit>("Edit_CFG_Car_Num");
         edit->clear();
