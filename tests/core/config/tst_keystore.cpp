@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "config/Key_Store.h"
 #include "settings/CodePage.h"
 
@@ -5,8 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 class KeyStoreTest : public QObject {
     Q_OBJECT
@@ -238,15 +237,11 @@ private slots:
         QVERIFY(store.Store_Open(path));
         for (int i = 0; i < 200; ++i)
             store.Store_Set_Int(QStringLiteral("Key_%1").arg(i), i);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 512;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool ok = store.Store_Save(path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        bool ok = false;
+        {
+            const FileSizeLimit limit;
+            ok = store.Store_Save(path);
+        }
 
         QVERIFY(!ok);
         QVERIFY(!store.errorString().isEmpty());

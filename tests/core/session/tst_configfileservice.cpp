@@ -1,4 +1,5 @@
 #include "FakeSerialPort.h"
+#include "FileSizeLimit.h"
 
 #include "config/Catalogues.h"
 #include "config/ConfigHistory.h"
@@ -18,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,15 +173,8 @@ private slots:
             waitpid(child, &status, 0);
             reported = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         } else {
-            rlimit saved{};
-            getrlimit(RLIMIT_FSIZE, &saved);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved;
-            small.rlim_cur = 512;
-            setrlimit(RLIMIT_FSIZE, &small);
+            const FileSizeLimit limit;
             reported = failedAsExpected();
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
         }
         QVERIFY(reported);
         QCOMPARE(readAll(path), old);
