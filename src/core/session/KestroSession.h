@@ -48,6 +48,7 @@ public:
 
 private:
     void wireConfigFiles();
+    void reportUnhandledScriptCodes() const;
 
     AppState app_;
     std::unique_ptr<Settings_Class> settings_;
