@@ -99,9 +99,9 @@ private slots:
         QVERIFY(bench.connectAndPoll());
         QSignalSpy messages(&bench.session.ecu().engine(), &ScriptEngine::messagePosted);
         ConfigChannel &config = bench.session.config();
-        config.record().RPM_Sensitiv = 1500;
-        config.record().Car_Num = QStringLiteral("AB12");
-        bench.session.settings().CFG_File_Name = QStringLiteral("CAR7.cfg");
+        config.model().set(&Configuration_Class::RPM_Sensitiv, 1500);
+        config.model().set(&Configuration_Class::Car_Num, QStringLiteral("AB12"));
+        bench.session.settings().set(&Settings_Class::CFG_File_Name, QStringLiteral("CAR7.cfg"));
         bench.session.ecu().commands().ServiceFlags = Command::ClearErrorMemory;
         QVERIFY(!bench.session.ecu().engine().dataSaved2());
         const qsizetype before = bench.frames.size();
