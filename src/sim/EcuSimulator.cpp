@@ -290,8 +290,11 @@ QByteArray EcuSimulator::handleEcu(const QByteArray &frame) {
         return readReply(command);
     if (!fitsWriteLength(command, frame.size())) {
         // A real ECU stores nothing from such a frame; the PC times out and repeats it.
-        qCWarning(lcSim, "Write %d ignored: %d bytes, the command needs %d", command,
-                  int(frame.size()), requiredWriteLength(command));
+        const int required = requiredWriteLength(command);
+        qCWarning(lcSim, "Write %d ignored: %d bytes, the command needs %s", command,
+                  int(frame.size()),
+                  required == RequestSplitter::ScanEntries ? "3k + 3"
+                                                           : qPrintable(QString::number(required)));
         return {};
     }
     return handleWrite(command, frame.mid(2, frame.size() - 3));
