@@ -1,6 +1,7 @@
 #include "Dashboard.h"
 
 #include "dashboard/KestroMSG_Class.h"
+#include "link/Command.h"
 #include "link/LiveData.h"
 
 namespace {
@@ -43,6 +44,10 @@ void Dashboard::setTextLookup(TextLookup lookup) {
 void Dashboard::setConnected(bool connected) {
     m_connected = connected;
     m_forceGas.setConnected(connected);
+    if (connected && m_serviceActionPending) {
+        m_serviceActionPending = false;
+        emit operationRequested(ScriptOperation::ServiceAction);
+    }
 }
 
 void Dashboard::setEcuControlsEnabled(bool enabled) {
@@ -63,6 +68,7 @@ void Dashboard::setLambdaScale(int lambdaScale) {
 }
 
 void Dashboard::onLiveData(const LiveData &data) {
+    m_errors.update(data);
     updateWorkMode(quint8(data.workModeByte), quint8(data.gasMask));
     updateLevelMode(quint8(data.levelMode));
     updateStatusWord({quint16(data.statusWord), data.pumpLevel, data.pumpPressure});
@@ -96,6 +102,23 @@ void Dashboard::requestWorkModeChange() {
 
 void Dashboard::requestPumpTest() {
     m_pump.requestRun(m_connected);
+}
+
+void Dashboard::requestErrorClear() {
+    m_errors.forceRedraw();
+    requestServiceAction(Command::ClearErrorMemory);
+}
+
+void Dashboard::requestCpuClockChange() {
+    requestServiceAction(Command::ChangeCpuClock);
+}
+
+void Dashboard::requestServiceAction(quint8 flag) {
+    emit serviceFlagRequested(flag);
+    if (m_connected)
+        emit operationRequested(ScriptOperation::ServiceAction);
+    else
+        m_serviceActionPending = true;
 }
 
 const LambdaHistory &Dashboard::lambda(LambdaPicture picture) const {

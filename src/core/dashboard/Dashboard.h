@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dashboard/ErrorStatus.h"
 #include "dashboard/ForceGasButtons.h"
 #include "dashboard/LambdaHistory.h"
 #include "dashboard/PumpTestState.h"
@@ -53,12 +54,17 @@ public:
     // Button_WorkMode and Button_GEN_Pump_Run.
     void requestWorkModeChange();
     void requestPumpTest();
+    // Button_ERR_Clear / Button_OBD_Clear and Button_ERR_Change_Freq: the service flag waits
+    // in the command set; without an ECU its action is requested once connected.
+    void requestErrorClear();
+    void requestCpuClockChange();
 
     ForceGasButtons &forceGas() { return m_forceGas; }
     SwitchLamps &lamps() { return m_lamps; }
     WorkModeDisplay &workMode() { return m_workMode; }
     PumpTestState &pump() { return m_pump; }
     StatusWordMonitor &status() { return m_status; }
+    ErrorStatus &errors() { return m_errors; }
     const LambdaHistory &lambda(LambdaPicture picture) const;
 
 signals:
@@ -73,13 +79,17 @@ signals:
     void ecuControlsEnabledChanged(bool enabled);
 
 private:
+    void requestServiceAction(quint8 flag);
+
     ForceGasButtons m_forceGas;
     SwitchLamps m_lamps;
     WorkModeDisplay m_workMode;
     PumpTestState m_pump;
     StatusWordMonitor m_status;
+    ErrorStatus m_errors;
     LambdaHistory m_lambda[LambdaCount];
     bool m_connected = false;
     bool m_ecuControlsEnabled = false;
     bool m_lambdaOn = true;
+    bool m_serviceActionPending = false;
 };

@@ -33,6 +33,12 @@ void ConfigChannel::useSettings(Settings_Class *settings) {
             m_settings->CFG_File_Name = name;
     };
     host.cfgFilePath = [this] { return m_settings ? m_settings->CFG_File_Path : QString(); };
+    host.takeServiceFlags = [this] {
+        CommandSet &commands = m_ecu.commands();
+        const int flags = commands.ServiceFlags;
+        commands.ServiceFlags = 0;
+        return flags;
+    };
 }
 
 void ConfigChannel::setWindowState(std::function<bool()> activated, std::function<bool()> enabled) {

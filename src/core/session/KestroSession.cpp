@@ -90,10 +90,8 @@ void KestroSession::wireModelFollowers() {
     m_ecu->connection().liveData().setTemperatureTable(&m_temperatures);
     m_config->transfer().codec().setTemperatureTable(&m_temperatures);
     // The AUX1 sensor is usable unless the ECU's current error word says otherwise.
-    LiveDataDecoder &decoder = m_ecu->connection().liveData();
-    connect(&decoder, &LiveDataDecoder::decoded, this, [this, &decoder] {
-        settings_->set(&Settings_Class::TempAUX1_OK, !(decoder.data().obdErrorMode & 1));
-    });
+    connect(&m_dashboard->dashboard().errors(), &ErrorStatus::TempAUX1_OKChanged, this,
+            [this](bool ok) { settings_->set(&Settings_Class::TempAUX1_OK, ok); });
 }
 
 void KestroSession::wireConfigFiles() {
