@@ -6,6 +6,7 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "settings/Language.h"
 #include "settings/Settings_Class.h"
 
 #include <QComboBox>
@@ -90,7 +91,7 @@ void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
                 ->toPlainText()
                 .contains(bench.session.language().text(u"Memo_ERR_TempAUX1")));
     QVERIFY(!bench.session.settings().TempAUX1_OK);
-    QCOMPARE(bench.child<QWidget>("Panel_OBD_Pressure_Low")->palette().color(QPalette::Window),
+    QCOMPARE(bench.child<QWidget>("Panel_OBD_Press_Low")->palette().color(QPalette::Window),
              QColor(255, 0, 0));
     QVERIFY(bench.session.dashboard().statusMessages().contains(QStringLiteral("OBD Error")));
 
@@ -101,7 +102,7 @@ void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
     QVERIFY(bench.waitFor([&] { return bench.serviceSent(Command::ClearErrorMemory); }));
     QVERIFY(bench.waitFor([&] { return !message->isVisible(); }));
     QCOMPARE(bench.sim.storedFaults(), quint16(0));
-    QCOMPARE(bench.child<QWidget>("Panel_OBD_Pressure_Low")->palette().color(QPalette::Window),
+    QCOMPARE(bench.child<QWidget>("Panel_OBD_Press_Low")->palette().color(QPalette::Window),
              QColor(0, 0, 255));
     QVERIFY(bench.session.settings().TempAUX1_OK);
     QVERIFY(!bench.session.config().model().record().OBD_Clear_Date.isEmpty());
