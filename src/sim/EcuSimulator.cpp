@@ -82,6 +82,11 @@ void EcuSimulator::resetMemories() {
     setDefaultParameters();
 }
 
+void EcuSimulator::setMap(const QByteArray &points) {
+    if (points.size() == MapLength)
+        m_map = points;
+}
+
 void EcuSimulator::resetCorrection() {
     // Factors 1.00, offsets 0.
     const auto &axes = m_identity.axes;

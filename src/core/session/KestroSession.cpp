@@ -1,5 +1,6 @@
 #include "KestroSession.h"
 
+#include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
@@ -31,7 +32,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_messages(std::make_unique<MessagePoster>(*m_language))
     , m_ecu(std::make_unique<EcuChannel>())
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
-    , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
+    , m_config(std::make_unique<ConfigChannel>(*m_ecu))
+    , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_)) {
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_config->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
@@ -45,7 +47,11 @@ void KestroSession::wireConfigFiles() {
         *m_messages, m_ecu->engine(), app_.startDir(),
         [this] { return m_ecu->connection().EcuConnected(); },
         [this] { return m_config->windowActivated(); }, [this] { m_ecu->refreshEcuControls(); }});
-    config.setLastFileLoader([this](Configuration_Class &) { m_configFiles->loadAtStart(); });
+    m_calibration->addFileSections(m_configFiles->file());
+    config.setLastFileLoader([this](Configuration_Class &) {
+        m_calibration->startUp();
+        m_configFiles->loadAtStart();
+    });
     connect(m_configFiles.get(), &ConfigFileService::loaded, &config,
             &ConfigChannel::recordReplaced);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CalibrationChannel;
 class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
@@ -45,6 +46,8 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The calibration map, its editor and the correction tables.
+    CalibrationChannel &calibration() { return *m_calibration; }
 
 private:
     void wireConfigFiles();
@@ -56,5 +59,6 @@ private:
     std::unique_ptr<EcuChannel> m_ecu;
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
+    std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
 };
