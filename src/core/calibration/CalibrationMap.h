@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // The calibration map: nine points of petrol injection time (us) and gas factor (1/10000,
 // 10000 = 1.00). Point 0 is the left end of the curve, point 8 the right end.

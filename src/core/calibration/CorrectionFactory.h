@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 // Factory values of the correction tables, in hundredths, at fixed cell positions whatever the
 // axes: Cor_Factor rows 1 ... 24, OffSet_Gas rows 1 ... 12 (table A for the first injector

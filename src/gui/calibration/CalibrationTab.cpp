@@ -33,7 +33,11 @@ CalibrationTab::CalibrationTab(KestroSession &session, QWidget *parent)
     MapEditor &editor = m_channel.editor();
     connect(&editor, &MapEditor::selectionChanged, this, &CalibrationTab::showSelection);
     connect(&editor, &MapEditor::positionShown, this, &CalibrationTab::showPosition);
-    connect(&m_channel.map(), &CalibrationMapModel::changed, this, &CalibrationTab::showOffsets);
+    connect(&m_channel.map(), &CalibrationMapModel::changed, this, [this] {
+        showOffsets();
+        if (m_channel.editor().Selected_Point() >= 0)
+            showSelection();
+    });
     connect(&m_channel, &CalibrationChannel::offsetAdjustChanged, this,
             &CalibrationTab::showOffsets);
     connect(&m_channel, &CalibrationChannel::busyChanged, this, &CalibrationTab::showBusy);
@@ -174,6 +178,14 @@ void CalibrationTab::showOffsets() {
 
 void CalibrationTab::showBusy(bool busy) {
     m_progress->setVisible(busy);
+}
+
+void CalibrationTab::showEvent(QShowEvent *event) {
+    TabPage::showEvent(event);
+    // The grid setting also has a box on the Settings tab.
+    const bool grid = session().settings().CLB_View_Grid;
+    m_grid->setChecked(grid);
+    m_picture->setGridVisible(grid);
 }
 
 bool CalibrationTab::pageKeyPressed(QKeyEvent *event) {

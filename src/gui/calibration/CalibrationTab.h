@@ -22,6 +22,9 @@ public:
 
     bool pageKeyPressed(QKeyEvent *event) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     QPushButton *addButton(const char *name, const QString &caption, int x);

@@ -109,7 +109,8 @@ CorrectionTablesPanel::CorrectionTablesPanel(CorrectionTables &tables, const Lan
     layout->addLayout(row);
     layout->addWidget(m_stack, 1);
 
-    connect(m_chooser, &QComboBox::currentIndexChanged, this,
+    // Activated, not changed: choosing the same table again shows it after a tab change hid it.
+    connect(m_chooser, &QComboBox::activated, this,
             [this](int i) { showSection(FirstSection + i); });
     connect(&m_tables, &CorrectionTables::liveGasChanged, this,
             [this] { shownGrid()->viewport()->update(); });
@@ -157,6 +158,7 @@ void CorrectionTablesPanel::showSection(int section) {
     if (m_chooser->currentIndex() != i)
         m_chooser->setCurrentIndex(i);
     m_stack->setCurrentIndex(i);
+    m_stack->currentWidget()->show();
     m_range->setText(shownTable().rangeText());
     collapse();
 }

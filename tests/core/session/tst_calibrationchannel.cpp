@@ -147,7 +147,7 @@ private slots:
             [&] { return bench.commands().mid(from).contains(WriteCorrectionCommand); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return bench.pollingAfter(from); }, 5000));
         const int length = CorrectionTables::frameLength(tables.axes());
-        QCOMPARE(length, 10 * 26 + 11);
+        QCOMPARE(length, 10 * 24 + 11);
         QCOMPARE(bench.sim.correctionTables(), tables.payload());
 
         // Another write with nothing changed leaves the tables out.

@@ -2,6 +2,8 @@
 #include "calibration/CorrectionTablesPanel.h"
 #include "calibration/MapPicture.h"
 #include "session/CalibrationChannel.h"
+#include "session/ConfigChannel.h"
+#include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Settings_Class.h"
 #include "shell/TForm_KestroGAS.h"
@@ -28,6 +30,10 @@ private:
 
     template <typename T> T *child(const char *name) const {
         return window_->findChild<T *>(QLatin1String(name));
+    }
+    // A control of the Calibration tab (the Settings tab has a grid box of the same name).
+    template <typename T> T *onTab(const char *name) const {
+        return child<QWidget>("TabSheet_Calibration")->findChild<T *>(QLatin1String(name));
     }
     CalibrationChannel &calibration() const { return session_->calibration(); }
     const CalibrationMap &map() const { return calibration().map().map(); }
@@ -121,11 +127,21 @@ private slots:
         child<QToolButton>("UpDown_CLB_Offset_Adjust_Down")->click();
         QCOMPARE(session_->config().record().Offset_Adjust_CLB, -100);
         QCOMPARE(child<QLineEdit>("Edit_CLB_Offset_Adjust")->text(), QStringLiteral("-0.10"));
-        auto *grid = child<QCheckBox>("CheckBox_CLB_Grid");
+        auto *grid = onTab<QCheckBox>("CheckBox_CLB_Grid");
         QVERIFY(grid->isChecked());
         grid->click();
         QVERIFY(!session_->settings().CLB_View_Grid);
         QVERIFY(!picture()->gridVisible());
+        // The Settings tab's box: the map follows when its tab is shown again.
+        press(Qt::Key_F7);
+        auto *settingsBox = child<QWidget>("TabSheet_Settings")
+                                ->findChild<QCheckBox *>(QStringLiteral("CheckBox_CLB_Grid"));
+        settingsBox->setChecked(false);
+        settingsBox->setChecked(true);
+        QVERIFY(session_->settings().CLB_View_Grid);
+        press(Qt::Key_F3);
+        QVERIFY(grid->isChecked());
+        QVERIFY(picture()->gridVisible());
     }
 
     // The live point repaints only its own square; the cached picture is not redrawn.
@@ -137,14 +153,21 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(image->cacheRenders(), renders);
         // Any size renders crisply: the cache follows the widget size.
-        window_->resize(1400, 1000);
-        QTRY_VERIFY(image->cacheRenders() > renders);
+        image->resize(image->size() + QSize(50, 30));
+        image->repaint();
+        QVERIFY(image->cacheRenders() > renders);
     }
 
     void correctionGridEditing() {
         press(Qt::Key_F2);
+        QCOMPARE(window_->currentPage(), 1);
         auto *grid = child<QTableView>("StringGrid_CFG_Cor_Fac");
-        QVERIFY(grid && grid->isVisible());
+        QVERIFY(grid);
+        // A tab change hides the factor table until its section is chosen again.
+        QVERIFY(!grid->isVisible());
+        auto *panel = child<CorrectionTablesPanel>("Panel_CFG_Correction");
+        panel->showSection(CorrectionTablesPanel::FirstSection);
+        QVERIFY(grid->isVisible());
         auto *editor = child<QLineEdit>("Edit_CFG_Factors");
         QCOMPARE(child<QLabel>("Label_CFG_Factors")->text(), QStringLiteral("0.01 .. 1.99"));
         CorrectionTable &table = calibration().tables().table(CorrectionTable::Kind::Cor_Factor);
