@@ -51,6 +51,7 @@ public:
 
 private:
     void wireConfigFiles();
+    void reportUnhandledScriptCodes() const;
 
     AppState app_;
     std::unique_ptr<Settings_Class> settings_;
