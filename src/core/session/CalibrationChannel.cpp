@@ -4,6 +4,7 @@
 #include "calibration/MapFrame.h"
 #include "config/ConfigFile.h"
 #include "config/Key_Store.h"
+#include "link/ScriptCodes.h"
 #include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
 #include "settings/Settings_Class.h"
@@ -11,13 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// Script codes the map and the tables own.
-constexpr int ActionDecodeMap = 55;
-constexpr int ActionDecodeCorrection = 57;
-constexpr int PayloadWriteMap = 43;
-constexpr int PayloadWriteCorrection = 44;
-constexpr int ConditionTablesModified = 205;
 
 const QString ReceivOff = QStringLiteral("Error_Receiv_Data_Off");
 const QString ErrorTransmission = QStringLiteral("Error_Transmission");
@@ -64,11 +58,12 @@ CalibrationChannel::~CalibrationChannel() = default;
 
 void CalibrationChannel::installHooks() {
     ScriptEngine &engine = m_ecu.engine();
-    engine.setAction(ActionDecodeMap, [this] { decodeMap(); });
-    engine.setAction(ActionDecodeCorrection, [this] { decodeTables(); });
-    engine.setPayload(PayloadWriteMap, [this] { return MapFrame::payload(m_map.map()); });
-    engine.setPayload(PayloadWriteCorrection, [this] { return m_tables.payload(); });
-    engine.setCondition(ConditionTablesModified, [this] { return m_tables.takeModified(); });
+    engine.setAction(ScriptAction::DecodeMap, [this] { decodeMap(); });
+    engine.setAction(ScriptAction::DecodeCorrection, [this] { decodeTables(); });
+    engine.setPayload(ScriptAction::WriteMap, [this] { return MapFrame::payload(m_map.map()); });
+    engine.setPayload(ScriptAction::WriteCorrection, [this] { return m_tables.payload(); });
+    engine.setCondition(ScriptCondition::CorrectionEdited,
+                        [this] { return m_tables.takeModified(); });
 }
 
 void CalibrationChannel::decodeMap() {
@@ -120,8 +115,8 @@ void CalibrationChannel::startUp() {
 bool CalibrationChannel::receive() {
     if (!m_ecu.connection().EcuConnected())
         return false;
-    m_ecu.engine().setRequestedOperation(m_settings.Save_Load_Data ? OperationReadConfiguration
-                                                                   : OperationReadMap);
+    m_ecu.engine().setRequestedOperation(
+        m_settings.Save_Load_Data ? ScriptOperation::ReadConfiguration : ScriptOperation::ReadMap);
     setBusy(true);
     return true;
 }
@@ -129,8 +124,9 @@ bool CalibrationChannel::receive() {
 bool CalibrationChannel::transmit() {
     if (!m_ecu.connection().EcuConnected())
         return false;
-    m_ecu.engine().setRequestedOperation(m_settings.Save_Load_Data ? OperationWriteConfiguration
-                                                                   : OperationWriteMap);
+    m_ecu.engine().setRequestedOperation(m_settings.Save_Load_Data
+                                             ? ScriptOperation::WriteConfiguration
+                                             : ScriptOperation::WriteMap);
     setBusy(true);
     return true;
 }

@@ -19,11 +19,6 @@ class Settings_Class;
 class CalibrationChannel : public QObject {
     Q_OBJECT
 public:
-    // Requested operations of the Calibration tab's buttons.
-    static constexpr int OperationWriteConfiguration = 2;
-    static constexpr int OperationReadConfiguration = 3;
-    static constexpr int OperationWriteMap = 4;
-    static constexpr int OperationReadMap = 5;
     static constexpr int OffsetAdjustParam = 124;
     static constexpr int OffsetAdjustLimit = 1000; // us
     static constexpr int OffsetAdjustStep = 100;

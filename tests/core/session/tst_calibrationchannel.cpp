@@ -1,5 +1,6 @@
 #include "SimChannelRig.h"
 #include "calibration/MapFrame.h"
+#include "link/ScriptCodes.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
@@ -161,8 +162,7 @@ private slots:
         // Read back: the program's copy is replaced by what the ECU holds, equal.
         gas.Commit_Cell(7, 9, QStringLiteral("0.10"));
         from = bench.frames.size();
-        bench.session.ecu().engine().setRequestedOperation(
-            CalibrationChannel::OperationReadConfiguration);
+        bench.session.ecu().engine().setRequestedOperation(ScriptOperation::ReadConfiguration);
         QVERIFY(QTest::qWaitFor(
             [&] { return bench.commands().mid(from).contains(ReadCorrectionCommand); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return bench.pollingAfter(from); }, 5000));
