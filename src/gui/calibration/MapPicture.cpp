@@ -45,8 +45,9 @@ MapPicture::MapPicture(CalibrationChannel &channel, const Language &language, QW
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(271, 180);
     CalibrationMapModel &model = channel.map();
-    connect(&model, &CalibrationMapModel::changed, this, &MapPicture::invalidate);
-    connect(&model, &CalibrationMapModel::kneeChanged, this, &MapPicture::invalidate);
+    // The map is drawn over the cached frame: a change repaints without re-rendering the cache.
+    connect(&model, &CalibrationMapModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&model, &CalibrationMapModel::kneeChanged, this, qOverload<>(&QWidget::update));
     connect(&channel.editor(), &MapEditor::selectionChanged, this, &MapPicture::followSelection);
     connect(&channel, &CalibrationChannel::liveChanged, this, &MapPicture::onLive);
 }
@@ -74,7 +75,7 @@ void MapPicture::followSelection() {
     else
         setCursor(Qt::SizeAllCursor);
     setToolTip(selected < 0 ? QString() : QStringLiteral("%1 point").arg(selected));
-    invalidate();
+    update();
 }
 
 QPoint MapPicture::toDesign(const QPointF &widget) const {
@@ -123,14 +124,14 @@ void MapPicture::resizeEvent(QResizeEvent *) {
 
 void MapPicture::renderCache() {
     const qreal dpr = devicePixelRatioF();
-    m_cache = QPixmap(size() * dpr);
+    if (m_cache.size() != size() * dpr)
+        m_cache = QPixmap(size() * dpr);
     m_cache.setDevicePixelRatio(dpr);
     QPainter p(&m_cache);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(qreal(width()) / G::DesignWidth, qreal(height()) / G::DesignHeight);
     drawFrame(p);
-    drawMap(p);
+    drawGrid(p);
     m_dirty = false;
     ++m_renders;
 }
@@ -139,12 +140,14 @@ void MapPicture::paintEvent(QPaintEvent *event) {
     if (m_dirty || m_cache.size() != size() * devicePixelRatioF())
         renderCache();
     QPainter p(this);
-    p.drawPixmap(event->rect(), m_cache,
-                 QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),
-                        QSizeF(event->rect().size()) * devicePixelRatioF()));
-    // The live marker, drawn over the cache.
+    const qreal dpr = devicePixelRatioF();
+    p.drawPixmap(
+        event->rect(), m_cache,
+        QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr));
+    // The curve and the markers over the cached frame and grid, then the live marker.
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(qreal(width()) / G::DesignWidth, qreal(height()) / G::DesignHeight);
+    drawMap(p);
     m_shownLive = livePoint();
     dot(p, m_shownLive, Qt::green, 2, 6);
     ring(p, m_shownLive, Qt::white, 7, 2);
@@ -197,23 +200,26 @@ void MapPicture::drawFrame(QPainter &p) const {
     p.drawRect(QRectF(0.5, 0.5, wi - 1, hi - 1));
 }
 
-void MapPicture::drawMap(QPainter &p) const {
-    const CalibrationMap &map = m_channel.map().map();
-    const MapEditor &editor = m_channel.editor();
+void MapPicture::drawGrid(QPainter &p) const {
     const QRect area(G::PlotLeft, G::PlotTop, G::W, G::H);
     p.fillRect(area, MoneyGreen);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(area);
-    if (m_grid) {
-        p.setPen(QPen(Qt::black, 0.6, Qt::DotLine));
-        for (int t = 1000; t <= 24000; t += 1000)
-            p.drawLine(QLineF(G::PlotLeft + G::X(t), G::PlotTop, G::PlotLeft + G::X(t),
-                              G::PlotTop + G::H));
-        for (int f = 2000; f <= 18000; f += 2000)
-            p.drawLine(QLineF(G::PlotLeft, G::PlotTop + G::Y(f), G::PlotLeft + G::W,
-                              G::PlotTop + G::Y(f)));
-    }
+    if (!m_grid)
+        return;
+    p.setPen(QPen(Qt::black, 0, Qt::DotLine)); // cosmetic: one device pixel at any size
+    for (int t = 1000; t <= 24000; t += 1000)
+        p.drawLine(
+            QLineF(G::PlotLeft + G::X(t), G::PlotTop, G::PlotLeft + G::X(t), G::PlotTop + G::H));
+    for (int f = 2000; f <= 18000; f += 2000)
+        p.drawLine(
+            QLineF(G::PlotLeft, G::PlotTop + G::Y(f), G::PlotLeft + G::W, G::PlotTop + G::Y(f)));
+}
+
+void MapPicture::drawMap(QPainter &p) const {
+    const CalibrationMap &map = m_channel.map().map();
+    const MapEditor &editor = m_channel.editor();
     const int selected = editor.Selected_Point();
     if (selected >= 0) {
         // The range the selected point may move in.

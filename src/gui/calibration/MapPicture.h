@@ -8,9 +8,10 @@ class CalibrationChannel;
 class Language;
 
 // Image_CLB: the map picture. Drawn in design coordinates (542 x 360) and scaled to the
-// widget, so it stays sharp at any size and screen density. The frame, grid, curve and
-// markers are drawn once per change into a cache at the device's pixel ratio; a live data
-// reply only repaints the small square of the working point.
+// widget, so it stays sharp at any size and screen density. The frame and the grid are drawn
+// into a cache at the device's pixel ratio when the size or the grid setting changes; the
+// curve and markers are drawn over it; a live data reply repaints only the small square of
+// the working point.
 class MapPicture : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +26,7 @@ public:
     QPoint widgetPointOf(int t, int f) const;
 
     QSize sizeHint() const override { return {542, 360}; }
-    // Paints of the cached picture since start (the live point does not count).
+    // Renders of the cached frame since start (map edits and the live point do not count).
     int cacheRenders() const { return m_renders; }
 
 protected:
@@ -40,6 +41,7 @@ private:
     void invalidate();
     void renderCache();
     void drawFrame(QPainter &p) const;
+    void drawGrid(QPainter &p) const;
     void drawMap(QPainter &p) const;
     QRect liveRect(const QPoint &design) const; // widget pixels
     QPoint livePoint() const;                   // design pixels
