@@ -37,7 +37,10 @@ CorrectionTables::CorrectionTables(QObject *parent)
     for (const Kind kind : {Kind::Cor_Factor, Kind::OffSet_Gas, Kind::OffSet_Petrol}) {
         auto *t = new CorrectionTable(kind, this);
         m_tables[size_t(kind)] = t;
-        connect(t, &CorrectionTable::edited, this, [this] { m_modified = true; });
+        connect(t, &CorrectionTable::edited, this, [this, kind] {
+            m_modified = true;
+            emit edited(kind);
+        });
     }
     setAxes(m_axes);
 }
@@ -197,6 +200,7 @@ void CorrectionTables::writeFactory(Kind kind) {
 void CorrectionTables::setFactory(Kind kind) {
     writeFactory(kind);
     m_modified = true;
+    emit edited(kind);
 }
 
 void CorrectionTables::setFactoryAll() {

@@ -67,8 +67,10 @@ public:
     bool liveGas() const { return m_liveGas; }
 
 signals:
-    // The tables were replaced as a whole (layout, read, file, factory values).
+    // The tables were replaced as a whole (layout, read, file, factory values of all three).
     void replaced();
+    // The installer changed one table (typing, a block step, Clear, Default).
+    void edited(CorrectionTable::Kind kind);
     void liveGasChanged();
 
 private:

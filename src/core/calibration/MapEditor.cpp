@@ -23,6 +23,7 @@ void MapEditor::takeSnapshot() {
 }
 
 void MapEditor::press(Button button) {
+    emit mouseEditStarted();
     m_keyboardSelection = false;
     if (button == Button::Left) {
         m_dragging = true;

@@ -59,7 +59,9 @@ signals:
     void selectionChanged();
     // Edit_x_pos / Edit_y_pos: the position under the cursor (or the stepped position).
     void positionShown(int t, int f);
-    // A mouse edit has ended (Transmit_Now may send it).
+    // A mouse edit begins (press) and ends (release; Transmit_Now may send it). Everything
+    // between is one edit.
+    void mouseEditStarted();
     void mouseEditFinished();
 
 private:

@@ -24,7 +24,8 @@ CalibrationChannel::CalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
     , m_ecu(ecu)
     , m_config(config)
     , m_settings(settings)
-    , m_editor(m_map) {
+    , m_editor(m_map)
+    , m_history(m_map, m_tables, m_editor) {
     m_tables.setFirstInjectorType([this] {
         const QStringList names = m_config.catalogues().injectTypeNames();
         return !names.isEmpty() && m_config.record().Inject_Type == names.first();
@@ -36,6 +37,9 @@ CalibrationChannel::CalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
     connect(&connection.liveData(), &LiveDataDecoder::decoded, this,
             &CalibrationChannel::followLive);
     connect(&m_editor, &MapEditor::mouseEditFinished, this,
+            &CalibrationChannel::transmitAfterMouseEdit);
+    // With Transmit_Now an undo of the map is sent like the edit it takes back.
+    connect(&m_history, &EditHistory::mapRestored, this,
             &CalibrationChannel::transmitAfterMouseEdit);
     // A transfer of this tab ends with the received text (reads) or the end of transfer
     // (writes); either way the tab's progress stops.
@@ -133,7 +137,8 @@ bool CalibrationChannel::transmit() {
 
 void CalibrationChannel::setDefault() {
     m_editor.deselect();
-    m_map.CLB_Set_Default();
+    // An edit, not a replacement: the installer can take it back.
+    m_map.edit(CalibrationMap::defaults());
     m_config.record().Offset_Adjust_CLB = 0;
     emit offsetAdjustChanged(0);
 }

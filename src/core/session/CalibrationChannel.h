@@ -2,6 +2,7 @@
 
 #include "calibration/CalibrationMapModel.h"
 #include "calibration/CorrectionTables.h"
+#include "calibration/EditHistory.h"
 #include "calibration/MapEditor.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ public:
     CalibrationMapModel &map() { return m_map; }
     MapEditor &editor() { return m_editor; }
     CorrectionTables &tables() { return m_tables; }
+    // Undo and redo of map and table edits.
+    EditHistory &history() { return m_history; }
 
     // The map and tables as sections of the configuration file.
     void addFileSections(ConfigFile &file);
@@ -39,7 +42,7 @@ public:
     // Button_CLB_Receiv / Button_CLB_Transmitt: only while connected; false otherwise.
     bool receive();
     bool transmit();
-    // Button_CLB_Default: the default map, Offset_Adjust_CLB 0.
+    // Button_CLB_Default: the default map (one undo step), Offset_Adjust_CLB 0.
     void setDefault();
     // UpDown_CLB_Offset_Adjust: Offset_Adjust_CLB one step up or down (within +-1 ms),
     // sent as its parameter.
@@ -78,6 +81,7 @@ private:
     CalibrationMapModel m_map;
     MapEditor m_editor;
     CorrectionTables m_tables;
+    EditHistory m_history;
     bool m_busy = false;
     QPoint m_livePoint;
     bool m_liveGas = false;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -45,6 +46,20 @@ CalibrationTab::CalibrationTab(KestroSession &session, QWidget *parent)
     showSelection();
     showOffsets();
     showBusy(false);
+    // Undo and redo of map and table edits, from any tab of the window.
+    EditHistory &history = m_channel.history();
+    const auto shortcut = [this](const QKeySequence &keys, const char *name) {
+        auto *s = new QShortcut(keys, this);
+        s->setObjectName(QLatin1String(name));
+        s->setContext(Qt::WindowShortcut);
+        return s;
+    };
+    connect(shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), "Shortcut_Undo"), &QShortcut::activated,
+            &history, &EditHistory::undo);
+    for (const auto &[keys, name] :
+         {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Y), "Shortcut_Redo"},
+          std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "Shortcut_Redo2"}})
+        connect(shortcut(keys, name), &QShortcut::activated, &history, &EditHistory::redo);
 }
 
 QPushButton *CalibrationTab::addButton(const char *name, const QString &caption, int x) {

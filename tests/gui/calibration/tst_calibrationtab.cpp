@@ -83,8 +83,15 @@ private slots:
         press(Qt::Key_P);
         press(Qt::Key_5, Qt::KeypadModifier);
         QCOMPARE(calibration().map().Knik_Point(), 5);
-        // D: the default map.
+        // D: the default map; Ctrl+Z takes it back, Ctrl+Y does it again.
+        const CalibrationMap edited = map();
         press(Qt::Key_D);
+        QCOMPARE(map(), CalibrationMap::defaults());
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(map(), edited);
+        press(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(map(), CalibrationMap::defaults());
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(map(), CalibrationMap::defaults());
         // R and T need a connected ECU: their buttons are off and nothing is requested.
         QVERIFY(!child<QPushButton>("Button_CLB_Receiv")->isEnabled());
