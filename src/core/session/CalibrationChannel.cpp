@@ -3,6 +3,7 @@
 #include "calibration/MapFileKeys.h"
 #include "calibration/MapFrame.h"
 #include "config/ConfigFile.h"
+#include "config/ConfigModel.h"
 #include "config/Key_Store.h"
 #include "link/ScriptCodes.h"
 #include "session/ConfigChannel.h"
@@ -36,6 +37,13 @@ CalibrationChannel::CalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
             [this] { m_tables.setAxes(m_ecu.connection().identification().correctionAxes()); });
     connect(&connection.liveData(), &LiveDataDecoder::decoded, this,
             &CalibrationChannel::followLive);
+    // Offset_Adjust_CLB is shown on the Calibration tab whoever changes it.
+    connect(&config.model(), &ConfigModel::changed, this, [this] {
+        if (m_config.record().Offset_Adjust_CLB != m_shownOffset) {
+            m_shownOffset = m_config.record().Offset_Adjust_CLB;
+            emit offsetAdjustChanged(m_shownOffset);
+        }
+    });
     connect(&m_editor, &MapEditor::mouseEditFinished, this,
             &CalibrationChannel::transmitAfterMouseEdit);
     // With Transmit_Now an undo of the map is sent like the edit it takes back.
@@ -139,8 +147,7 @@ void CalibrationChannel::setDefault() {
     m_editor.deselect();
     // An edit, not a replacement: the installer can take it back.
     m_map.edit(CalibrationMap::defaults());
-    m_config.record().Offset_Adjust_CLB = 0;
-    emit offsetAdjustChanged(0);
+    m_config.model().set(&Configuration_Class::Offset_Adjust_CLB, 0);
 }
 
 int CalibrationChannel::offsetAdjust() const {
@@ -148,13 +155,12 @@ int CalibrationChannel::offsetAdjust() const {
 }
 
 void CalibrationChannel::stepOffsetAdjust(int direction) {
-    int &value = m_config.record().Offset_Adjust_CLB;
+    const int value = m_config.record().Offset_Adjust_CLB;
     const int next = std::clamp(value + (direction > 0 ? OffsetAdjustStep : -OffsetAdjustStep),
                                 -OffsetAdjustLimit, OffsetAdjustLimit);
     if (next == value)
         return;
-    value = next;
-    emit offsetAdjustChanged(value);
+    m_config.model().set(&Configuration_Class::Offset_Adjust_CLB, next);
     m_config.transmitNow().Transmit_Change(OffsetAdjustParam);
 }
 

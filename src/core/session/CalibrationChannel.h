@@ -86,4 +86,5 @@ private:
     QPoint m_livePoint;
     bool m_liveGas = false;
     QString m_status;
+    int m_shownOffset = 0;
 };
