@@ -192,8 +192,8 @@ void MapPicture::drawFrame(QPainter &p) const {
     // Factor labels 0.20 ... 1.80 on both sides.
     for (int f = 2000; f <= 18000; f += 2000) {
         const QString s = QString::number((f / 100) / 100.0, 'f', 2);
-        p.drawText(QPoint(1, G::Y(f) + 12 + fm.ascent() / 2), s);
-        p.drawText(QPoint(G::W + 31, G::Y(f) + 12 + fm.ascent() / 2), s);
+        p.drawText(QPoint(1, G::Y(f) + 12 + fm.ascent()), s);
+        p.drawText(QPoint(G::W + 31, G::Y(f) + 12 + fm.ascent()), s);
     }
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
