@@ -1,6 +1,7 @@
 #include "KestroSession.h"
 
 #include "config/ConfigModel.h"
+#include "link/ScriptCodes.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
@@ -44,7 +45,31 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_dashboard->wireTexts(*m_language);
     wireModelFollowers();
     wireConfigFiles();
+    markUnservedScriptCodes();
     reportUnhandledScriptCodes();
+}
+
+// Parts of the conversation whose windows this program does not have yet. Their operations
+// are never requested and their conditions do not hold, so the connect script skips the
+// password and service-time reads; listed here so that nothing else goes unnoticed.
+void KestroSession::markUnservedScriptCodes() {
+    using namespace ScriptAction;
+    using namespace ScriptCondition;
+    QList<int> codes;
+    // RPM signal setup: sensitivity search and scaler.
+    codes << SendSensitivity << SensitivityUp << SensitivityFromTab << SensitivityEnd;
+    for (int step = ScalerFirst; step <= ScalerLast; ++step)
+        codes << step;
+    for (int test = SensitivityAtLimit; test <= ScalerNextSensitivity; ++test)
+        codes << test;
+    // Injection type detection; indicator windows.
+    codes << ShowDetection << ReopenIndicators;
+    // Access password and service time.
+    codes << WritePassword << CheckPasswordAgain << KeepPassword << PasswordCheckOn;
+    codes << WriteServiceTime << DecodeServiceTime << ServiceTimeEnabled;
+    // Remote-control table.
+    codes << WriteRcTable << DecodeRcTable << RcTableChanged;
+    m_ecu->engine().markUnserved(codes);
 }
 
 // A code no part answers would silently do nothing in a transfer; say so once at start.

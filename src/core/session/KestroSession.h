@@ -58,6 +58,7 @@ public:
 private:
     void wireConfigFiles();
     void wireModelFollowers();
+    void markUnservedScriptCodes();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
