@@ -2,6 +2,7 @@
 
 #include "calibration/CorrectionFactory.h"
 #include "config/Key_Store.h"
+#include "link/Frame.h"
 #include "link/LiveData.h"
 
 #include <cmath>
@@ -52,11 +53,23 @@ int CorrectionTables::frameLength(const CorrectionAxes &axes) {
     return (c + 1) * (r + v + 2) + v + 4;
 }
 
-void CorrectionTables::setAxes(const CorrectionAxes &axes) {
+bool CorrectionTables::usable(const CorrectionAxes &axes) {
+    const int c = axes.columnCount();
+    const int r = axes.rowCount();
+    const int v = axes.countV();
+    if (c < 0 || r < 0 || v < 0 || c >= Frame::MaxLength || r >= Frame::MaxLength ||
+        v >= Frame::MaxLength)
+        return false;
+    return frameLength(axes) <= Frame::MaxLength;
+}
+
+bool CorrectionTables::setAxes(const CorrectionAxes &axes) {
+    if (!usable(axes))
+        return false;
     m_axes = axes;
-    const int columns = std::max(0, axes.columnCount() + 1);
-    const int rows = std::max(0, axes.rowCount() + 1);
-    const int voltRows = std::max(0, axes.countV() + 1);
+    const int columns = axes.columnCount() + 1;
+    const int rows = axes.rowCount() + 1;
+    const int voltRows = axes.countV() + 1;
     QStringList pressures;
     for (int k = 0; k < columns; ++k)
         pressures << CorrectionTable::text(pressureHeader(axes, k));
@@ -74,6 +87,7 @@ void CorrectionTables::setAxes(const CorrectionAxes &axes) {
     for (const Kind kind : {Kind::Cor_Factor, Kind::OffSet_Gas, Kind::OffSet_Petrol})
         writeFactory(kind);
     emit replaced();
+    return true;
 }
 
 int CorrectionTables::encodeFactor(int hundredths) {

@@ -30,8 +30,11 @@ public:
     // Whether OffSet_Gas takes factory table A (the first injector type) or B.
     void setFirstInjectorType(std::function<bool()> first) { m_firstInjector = std::move(first); }
 
-    // Lay_Out_Table of all three for these axes, with factory values.
-    void setAxes(const CorrectionAxes &axes);
+    // Sizes a frame can carry: at least one cell each, the whole frame within 1024 bytes.
+    static bool usable(const CorrectionAxes &axes);
+    // Lay_Out_Table of all three for these axes, with factory values. Axes that are not
+    // usable are refused (false) and the tables stay as they are.
+    bool setAxes(const CorrectionAxes &axes);
     // (C + 1) x (R + V + 2) + V + 4: the reply of Read_Correction and the Write_Correction frame.
     static int frameLength(const CorrectionAxes &axes);
     int frameLength() const { return frameLength(m_axes); }

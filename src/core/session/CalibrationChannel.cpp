@@ -33,8 +33,11 @@ CalibrationChannel::CalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
     });
     installHooks();
     EcuConnection &connection = ecu.connection();
-    connect(&connection, &EcuConnection::identificationDecoded, this,
-            [this] { m_tables.setAxes(m_ecu.connection().identification().correctionAxes()); });
+    connect(&connection, &EcuConnection::identificationDecoded, this, [this] {
+        if (!m_tables.setAxes(m_ecu.connection().identification().correctionAxes()))
+            setStatus(tr("The ECU announces correction tables no frame can carry; the tables "
+                         "are neither read nor written"));
+    });
     connect(&connection.liveData(), &LiveDataDecoder::decoded, this,
             &CalibrationChannel::followLive);
     // Offset_Adjust_CLB is shown on the Calibration tab whoever changes it.
@@ -74,8 +77,11 @@ void CalibrationChannel::installHooks() {
     engine.setAction(ScriptAction::DecodeCorrection, [this] { decodeTables(); });
     engine.setPayload(ScriptAction::WriteMap, [this] { return MapFrame::payload(m_map.map()); });
     engine.setPayload(ScriptAction::WriteCorrection, [this] { return m_tables.payload(); });
-    engine.setCondition(ScriptCondition::CorrectionEdited,
-                        [this] { return m_tables.takeModified(); });
+    // Only tables of the size the ECU expects go out; anything else would be cut or padded.
+    engine.setCondition(ScriptCondition::CorrectionEdited, [this] {
+        return m_tables.frameLength() == m_ecu.commands().correctionFrameLength() &&
+               m_tables.takeModified();
+    });
 }
 
 void CalibrationChannel::decodeMap() {

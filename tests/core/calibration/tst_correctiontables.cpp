@@ -44,7 +44,7 @@ private slots:
         QTest::newRow("defaults") << 19 << 23 << 11 << 735;
         QTest::newRow("small") << 3 << 4 << 2 << 4 * 8 + 6;
         QTest::newRow("one column") << 0 << 9 << 5 << 1 * 16 + 9;
-        QTest::newRow("wide") << 31 << 15 << 15 << 32 * 32 + 19;
+        QTest::newRow("wide") << 31 << 14 << 12 << 32 * 28 + 16;
     }
     void frameLengthFollowsTheAxes() {
         QFETCH(int, c);
