@@ -184,7 +184,7 @@ void GeneralDashboard::buildInjectors() {
         connect(mark, &ValuePanel::pressed, this, &GeneralDashboard::averagingToggleRequested);
     }
     m_averaging = new AveragingGroup(this);
-    place(m_averaging, {8, 390, 290, 52});
+    place(m_averaging, {306, 398, 228, 62});
     connect(this, &GeneralDashboard::averagingToggleRequested, m_averaging,
             &AveragingGroup::toggleAveraging);
     m_petrol = new InjectorRowsPanel(InjectorRowsPanel::Petrol, this);
