@@ -10,6 +10,7 @@ class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
 class EcuChannel;
+class FirmwareLoader;
 class Language;
 class MessagePoster;
 class Settings_Class;
@@ -45,9 +46,12 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The firmware loader (boot loader at address 253) and its window's state.
+    FirmwareLoader &loader() { return *m_loader; }
 
 private:
     void wireConfigFiles();
+    void wireLoader();
 
     AppState app_;
     std::unique_ptr<Settings_Class> settings_;
@@ -57,4 +61,5 @@ private:
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
     std::unique_ptr<ConfigFileService> m_configFiles;
+    std::unique_ptr<FirmwareLoader> m_loader;
 };
