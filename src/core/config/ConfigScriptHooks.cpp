@@ -1,4 +1,5 @@
 #include "config/ConfigScriptHooks.h"
+#include "link/ScriptCodes.h"
 
 #include "config/ConfigTransfer.h"
 #include "link/EcuLink.h"
@@ -10,29 +11,30 @@ void ConfigScriptHooks::install(ScriptEngine &engine, const EcuLink &link,
     const EcuLink *l = &link;
     ScriptEngine *e = &engine;
 
-    engine.setAction(54, [t, l] { t->decodeCarNumber(l->reply()); });
-    engine.setAction(56, [t, l] { t->Decode_Param_Block(l->reply()); });
-    engine.setAction(58, [t, l] { t->Decode_Param_Block2(l->reply()); });
-    engine.setAction(73, [t] { t->takeCarNumberFromFile(); });
+    engine.setAction(ScriptAction::DecodeCarNum, [t, l] { t->decodeCarNumber(l->reply()); });
+    engine.setAction(ScriptAction::DecodeParams, [t, l] { t->Decode_Param_Block(l->reply()); });
+    engine.setAction(ScriptAction::DecodeParams2, [t, l] { t->Decode_Param_Block2(l->reply()); });
+    engine.setAction(ScriptAction::CarNumFromFile, [t] { t->takeCarNumberFromFile(); });
 
-    engine.setListBuilder(66, [t] {
+    engine.setListBuilder(ScriptAction::BuildParamList, [t] {
         t->Param_Block_Length();
         return int(t->collectorList().size());
     });
-    engine.setListBuilder(68, [t] {
+    engine.setListBuilder(ScriptAction::BuildParam2List, [t] {
         t->Param_Block2_Length();
         return int(t->collectorList().size());
     });
     // The change script: the list of the parameter the user asked to send.
-    engine.setListBuilder(91, [t, e] {
+    engine.setListBuilder(ScriptAction::BuildOperationList, [t, e] {
         t->Build_Change_List(e->RequestedOperation());
         return int(t->collectorList().size());
     });
 
-    engine.setPayload(41, [t] { return t->carNumberPayload(); });
-    engine.setPayload(42, [t] { return t->Collect_Params(); });
-    engine.setPayload(45, [t] { return t->Collect_Params(); });
+    engine.setPayload(ScriptAction::WriteCarNum, [t] { return t->carNumberPayload(); });
+    engine.setPayload(ScriptAction::WriteParams, [t] { return t->Collect_Params(); });
+    engine.setPayload(ScriptAction::WriteParams2, [t] { return t->Collect_Params(); });
 
-    engine.setCondition(202, [t] { return t->carNumberDiffersFromFile(); });
-    engine.setCondition(203, [t] { return t->autoSaveDue(); });
+    engine.setCondition(ScriptCondition::CarNumDiffersFromFile,
+                        [t] { return t->carNumberDiffersFromFile(); });
+    engine.setCondition(ScriptCondition::AutoSaveDue, [t] { return t->autoSaveDue(); });
 }

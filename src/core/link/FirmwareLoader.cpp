@@ -4,6 +4,7 @@
 #include "link/EcuLink.h"
 #include "link/FirmwareCheck.h"
 #include "link/Frame.h"
+#include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
 
 #include <QFileInfo>
@@ -26,7 +27,7 @@ FirmwareLoader::FirmwareLoader(EcuLink &link, ScriptEngine &engine, QObject *par
     , m_random([] { return int(QRandomGenerator::global()->bounded(RandomLowBitsMax + 1)); }) {
     m_promptTimer.setInterval(PromptBlinkMs);
     connect(&m_promptTimer, &QTimer::timeout, this, &FirmwareLoader::Timer_LoaderTimer);
-    engine.setAction(ScriptActionShowLoader, [this] { FormShow(); });
+    engine.setAction(ScriptAction::ShowLoader, [this] { FormShow(); });
 }
 
 QString FirmwareLoader::text(const QString &key) const {
@@ -49,7 +50,8 @@ void FirmwareLoader::open() {
     const bool connected = m_hooks.ecuConnected && m_hooks.ecuConnected();
     m_checkVersion = connected;
     if (connected)
-        m_engine.setRequestedOperation(OperationPrepare);
+        // The ECU goes to petrol and is polled first; the script ends by showing the window.
+        m_engine.setRequestedOperation(ScriptOperation::PrepareLoader);
     else
         FormShow();
 }

@@ -33,9 +33,6 @@ public:
     static constexpr int FirstPromptFreeBootVersion = 5;
     // The header's low six bits are random, 0 ... 62.
     static constexpr int RandomLowBitsMax = 62;
-    // The operation that prepares the ECU (petrol, live data) before the window opens.
-    static constexpr int OperationPrepare = 16;
-    static constexpr int ScriptActionShowLoader = 83;
     static constexpr int ConnectReplyLength = 5;
     static constexpr int AckLength = 3;
 

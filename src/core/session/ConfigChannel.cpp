@@ -1,15 +1,10 @@
 #include "session/ConfigChannel.h"
+#include "link/ScriptCodes.h"
 
 #include "config/ConfigScriptHooks.h"
 #include "config/FactoryDefaults.h"
 #include "session/EcuChannel.h"
 #include "settings/Settings_Class.h"
-
-namespace {
-
-constexpr int OperationWriteConfiguration = 2;
-
-} // namespace
 
 ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     : QObject(parent)
@@ -53,7 +48,7 @@ void ConfigChannel::startUp() {
 }
 
 void ConfigChannel::requestFullWrite() {
-    m_ecu.engine().setRequestedOperation(OperationWriteConfiguration);
+    m_ecu.engine().setRequestedOperation(ScriptOperation::WriteConfiguration);
 }
 
 void ConfigChannel::takeIdentification() {

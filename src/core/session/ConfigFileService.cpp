@@ -1,4 +1,5 @@
 #include "session/ConfigFileService.h"
+#include "link/ScriptCodes.h"
 
 #include "config/CarFileName.h"
 #include "config/ConfigHistory.h"
@@ -13,10 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-
-namespace {
-constexpr int OperationWriteConfiguration = 2;
-}
 
 ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
     : QObject(parent)
@@ -42,7 +39,7 @@ void ConfigFileService::installOperations() {
         refreshEcuControls();
     });
     // Action 70: the save at the end of a configuration write.
-    parts_.engine.setAction(70, [this] { saveNow(); });
+    parts_.engine.setAction(ScriptAction::SaveConfigFile, [this] { saveNow(); });
     parts_.engine.setOperation(OperationLoad, [this] {
         loadNow();
         refreshEcuControls();
@@ -50,7 +47,7 @@ void ConfigFileService::installOperations() {
         const bool activated = parts_.windowActivated && parts_.windowActivated();
         // Started here rather than requested: the engine clears the request after this handler.
         if (activated && parts_.settings.Transmit_Now && connected)
-            parts_.engine.buildOperation(OperationWriteConfiguration);
+            parts_.engine.buildOperation(ScriptOperation::WriteConfiguration);
     });
 }
 

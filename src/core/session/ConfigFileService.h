@@ -2,6 +2,7 @@
 
 #include "config/CarNumberRule.h"
 #include "config/ConfigFile.h"
+#include "link/ScriptCodes.h"
 
 #include <QObject>
 
@@ -23,8 +24,8 @@ class Settings_Class;
 class ConfigFileService : public QObject {
     Q_OBJECT
 public:
-    static constexpr int OperationLoad = 9;
-    static constexpr int OperationSave = 11;
+    static constexpr int OperationLoad = ScriptOperation::LoadConfigFile;
+    static constexpr int OperationSave = ScriptOperation::SaveConfigFile;
     static constexpr quint32 ErrorColour = 0xFF0000;
 
     struct Parts {

@@ -1,4 +1,5 @@
 #include "session/EcuChannel.h"
+#include "link/ScriptCodes.h"
 
 #include "link/QtSerialPortAdapter.h"
 #include "settings/Language.h"
@@ -23,7 +24,8 @@ EcuChannel::EcuChannel(QObject *parent)
     connect(&m_connection, &EcuConnection::ecuControlsEnabled, this,
             &EcuChannel::ecuControlsRequested);
     connect(&m_engine, &ScriptEngine::ecuControlsEnabled, this, &EcuChannel::ecuControlsRequested);
-    m_engine.setCondition(207, [this] { return m_settings && m_settings->Save_Load_Data; });
+    m_engine.setCondition(ScriptCondition::SaveLoadData,
+                          [this] { return m_settings && m_settings->Save_Load_Data; });
     m_engine.setRpmSettings([this] { return m_settings ? m_settings->RPM_Change_Time : 0; },
                             [] { return false; });
 }

@@ -38,6 +38,18 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_dashboard->wireTexts(*m_language);
     wireConfigFiles();
     wireLoader();
+    reportUnhandledScriptCodes();
+}
+
+// A code no part answers would silently do nothing in a transfer; say so once at start.
+void KestroSession::reportUnhandledScriptCodes() const {
+    const QList<int> missing = m_ecu->engine().unhandledCodes();
+    if (missing.isEmpty())
+        return;
+    QStringList codes;
+    for (const int code : missing)
+        codes << QString::number(code);
+    qCritical("Exchange script codes without a handler: %s", qPrintable(codes.join(u' ')));
 }
 
 void KestroSession::wireConfigFiles() {

@@ -52,6 +52,7 @@ public:
 private:
     void wireConfigFiles();
     void wireLoader();
+    void reportUnhandledScriptCodes() const;
 
     AppState app_;
     std::unique_ptr<Settings_Class> settings_;
