@@ -4,6 +4,7 @@
 #include "config/ConfigHistory.h"
 #include "config/Key_Store.h"
 #include "link/FirmwareLoader.h"
+#include "link/ScriptCodes.h"
 #include "session/ConfigFileService.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -101,6 +102,7 @@ private slots:
 
 void TestLoaderSession::flashesTheFileAndReconnectsWithTheNewVersion() {
     LoaderBench bench;
+    QVERIFY(!bench.session.ecu().engine().unhandledCodes().contains(ScriptAction::ShowLoader));
     QVERIFY(bench.connect());
     QCOMPARE(bench.connection().identification().versionCode(), 615);
     QVERIFY(bench.openLoader());

@@ -35,7 +35,7 @@ struct WindowBench {
     WindowBench() {
         QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
         ini.open(QIODevice::WriteOnly);
-        ini.write("Port_Name SIM\r\nSearch_Port False\r\n");
+        ini.write("Port_Name SIM\r\nSearch_Port False\r\nReply_Delay 1\r\n");
         ini.close();
         session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
         session->load();
