@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-// Writes firmware files for tests and benchmarks: records of each kind, their sums, scrambled
-// records made with the exact inverse of the program's unscrambling, and the information
+// Writes firmware files for tests, benchmarks and the simulator: records of each kind, their sums,
+// scrambled records made with the exact inverse of the program's unscrambling, and the information
 // record of "L" and "V" files.
 class FirmwareFileBuilder {
 public:
