@@ -1,6 +1,3 @@
-#include "EcuSimulator.h"
-#include "SessionPorts.h"
-#include "SimulatedPort.h"
 #include "TestPaths.h"
 
 #include "link/FirmwareFile.h"
@@ -77,10 +74,6 @@ private slots:
         ini.close();
         KestroSession session(AppState(work.path(), "Demo"));
         session.load();
-        // The ports as the program has them: a device path is a real serial port.
-        SessionPorts ports(session.ecu());
-        ports.useSettings(&session.settings());
-        session.ecu().useSettings(&session.settings());
         EcuConnection &connection = session.ecu().connection();
         FirmwareLoader &loader = session.loader();
         session.ecu().start();

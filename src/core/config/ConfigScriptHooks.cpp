@@ -1,20 +1,32 @@
 #include "config/ConfigScriptHooks.h"
+
+#include "config/ConfigModel.h"
 #include "link/ScriptCodes.h"
 
 #include "config/ConfigTransfer.h"
 #include "link/EcuLink.h"
 #include "link/ScriptEngine.h"
 
-void ConfigScriptHooks::install(ScriptEngine &engine, const EcuLink &link,
-                                ConfigTransfer &transfer) {
+void ConfigScriptHooks::install(ScriptEngine &engine, const EcuLink &link, ConfigTransfer &transfer,
+                                ConfigModel &model) {
     ConfigTransfer *t = &transfer;
+    ConfigModel *m = &model;
     const EcuLink *l = &link;
     ScriptEngine *e = &engine;
 
-    engine.setAction(ScriptAction::DecodeCarNum, [t, l] { t->decodeCarNumber(l->reply()); });
-    engine.setAction(ScriptAction::DecodeParams, [t, l] { t->Decode_Param_Block(l->reply()); });
-    engine.setAction(ScriptAction::DecodeParams2, [t, l] { t->Decode_Param_Block2(l->reply()); });
-    engine.setAction(ScriptAction::CarNumFromFile, [t] { t->takeCarNumberFromFile(); });
+    // The decoders write the record as a whole, so they run as replacements of the model.
+    engine.setAction(ScriptAction::DecodeCarNum, [t, l, m] {
+        m->edit([&](Configuration_Class &) { t->decodeCarNumber(l->reply()); });
+    });
+    engine.setAction(ScriptAction::DecodeParams, [t, l, m] {
+        m->replace([&](Configuration_Class &) { t->Decode_Param_Block(l->reply()); });
+    });
+    engine.setAction(ScriptAction::DecodeParams2, [t, l, m] {
+        m->replace([&](Configuration_Class &) { t->Decode_Param_Block2(l->reply()); });
+    });
+    engine.setAction(ScriptAction::CarNumFromFile, [t, m] {
+        m->edit([&](Configuration_Class &) { t->takeCarNumberFromFile(); });
+    });
 
     engine.setListBuilder(ScriptAction::BuildParamList, [t] {
         t->Param_Block_Length();

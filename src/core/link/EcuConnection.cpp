@@ -110,8 +110,6 @@ bool EcuConnection::checkVersionRefused() {
 }
 
 void EcuConnection::decodeLiveData() {
-    if (m_prepareDecode)
-        m_prepareDecode(m_decoder);
     m_decoder.options().connected = m_connected;
     m_decoder.decode(m_link.reply());
 }

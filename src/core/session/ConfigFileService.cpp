@@ -3,6 +3,7 @@
 
 #include "config/CarFileName.h"
 #include "config/ConfigHistory.h"
+#include "config/ConfigModel.h"
 #include "config/ConfigTransfer.h"
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
@@ -18,7 +19,7 @@
 ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
     : QObject(parent)
     , parts_(parts)
-    , file_(parts.record, parts.catalogues) {
+    , file_(parts.model.recordForWriters(), parts.catalogues) {
     file_.setRemarkLookup([this](const QString &key) { return remark(key); });
     file_.setTextLookup([this](const QString &key) { return parts_.language.textOnce(key); });
     installOperations();
@@ -135,7 +136,8 @@ void ConfigFileService::post(const QString &key, const QString &detail) {
 bool ConfigFileService::saveLoaderCopy() {
     Settings_Class &settings = parts_.settings;
     if (settings.CFG_File_Path.isEmpty() || !QFileInfo(settings.CFG_File_Path).isDir()) {
-        settings.CFG_File_Path = QDir(parts_.startDir).filePath(QStringLiteral("Config"));
+        settings.set(&Settings_Class::CFG_File_Path,
+                     QDir(parts_.startDir).filePath(QStringLiteral("Config")));
         QDir().mkpath(settings.CFG_File_Path);
     }
     const QString path = QDir(settings.CFG_File_Path).filePath(loaderCopyName());
@@ -171,7 +173,10 @@ bool ConfigFileService::saveNow() {
     }
     const QString path = currentFilePath();
     file_.setCodePage(parts_.language.codePage());
-    if (!file_.Save_Config(path)) {
+    bool written = false;
+    // A save stamps Date_Save into the record.
+    parts_.model.edit([&](Configuration_Class &) { written = file_.Save_Config(path); });
+    if (!written) {
         post(QStringLiteral("Error_CFG_Save_Failed"),
              path + QStringLiteral("\n") + file_.errorString());
         return false;
@@ -188,7 +193,10 @@ bool ConfigFileService::loadNow() {
     const ConfigFile::Tab tab = activeTab_ ? activeTab_() : ConfigFile::Tab::Configuration;
     const ConfigFile::LoadScope scope = ConfigFile::scopeFor(parts_.settings.Save_Load_Data, tab);
     file_.setCodePage(parts_.language.codePage());
-    if (!file_.Load_Config(loadPath_, scope, connected)) {
+    bool read = false;
+    parts_.model.replace(
+        [&](Configuration_Class &) { read = file_.Load_Config(loadPath_, scope, connected); });
+    if (!read) {
         // A file that is not there reads nothing; one that cannot be read is worth a word.
         if (QFileInfo::exists(loadPath_))
             post(QStringLiteral("Error_CFG_Load_Failed"),
@@ -208,7 +216,8 @@ void ConfigFileService::loadAtStart() {
 }
 
 void ConfigFileService::setCarNumberText(const QString &text) {
-    carNumber_ = CarNumberRule::apply(text, parts_.record.Car_Num, parts_.settings.CFG_File_Path);
+    carNumber_ =
+        CarNumberRule::apply(text, parts_.model.record().Car_Num, parts_.settings.CFG_File_Path);
     parts_.settings.CFG_File_Name = carNumber_.cfgFileName;
     parts_.transfer.setFileNameKnown(carNumber_.fileNameKnown);
     emit carNumberChanged();
@@ -216,7 +225,7 @@ void ConfigFileService::setCarNumberText(const QString &text) {
 
 void ConfigFileService::refreshFileState() {
     carNumber_.state =
-        CarNumberRule::stateFor(carNumber_.text, parts_.record.Car_Num, currentFilePath());
+        CarNumberRule::stateFor(carNumber_.text, parts_.model.record().Car_Num, currentFilePath());
     if (carNumber_.state == CarNumberRule::FileState::Current)
         carNumber_.carNumberEdited = false;
     emit carNumberChanged();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class Catalogues;
+class ConfigModel;
 class ConfigTransfer;
 class Configuration_Class;
 class Language;
@@ -29,7 +30,7 @@ public:
     static constexpr quint32 ErrorColour = 0xFF0000;
 
     struct Parts {
-        Configuration_Class &record;
+        ConfigModel &model;
         Catalogues &catalogues;
         ConfigTransfer &transfer;
         Settings_Class &settings;

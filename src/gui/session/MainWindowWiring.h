@@ -4,7 +4,7 @@
 #include <memory>
 
 class KestroSession;
-class SessionPorts;
+class SimulatorPortSource;
 class TForm_KestroGAS;
 class MainWindowTexts;
 class TForm_Loader;
@@ -29,7 +29,7 @@ private:
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
-    std::unique_ptr<SessionPorts> m_ports;
+    std::unique_ptr<SimulatorPortSource> m_simulator;
     std::unique_ptr<TForm_Port> m_portWindow;
     // Top-level, not a child: it stays usable while the main window is disabled.
     std::unique_ptr<TForm_Loader> m_loaderWindow;
