@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "FirmwareFileBuilder.h"
 #include "SimChannelRig.h"
 
@@ -8,6 +9,7 @@
 #include "session/ConfigFileService.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
 #include <QDir>
@@ -98,6 +100,7 @@ private slots:
     void flashesTheFileAndReconnectsWithTheNewVersion();
     void ignitionOffMidTransferRestartsFromTheFirstRecord();
     void unpluggedAdapterLeavesTheLoader();
+    void fullDiskStopsTheLoadAndKeepsTheOldCopy();
 };
 
 void TestLoaderSession::flashesTheFileAndReconnectsWithTheNewVersion() {
@@ -186,6 +189,39 @@ void TestLoaderSession::unpluggedAdapterLeavesTheLoader() {
     QVERIFY(bench.connection().mainWindowEnabled());
     bench.sim.setPlugged(true);
     QVERIFY(QTest::qWaitFor([&] { return bench.connection().EcuConnected(); }, Wait));
+}
+
+void TestLoaderSession::fullDiskStopsTheLoadAndKeepsTheOldCopy() {
+    LoaderBench bench;
+    const QString folder = bench.session.settings().CFG_File_Path;
+    QDir().mkpath(folder);
+    const QString tempCfg = QDir(folder).filePath(QStringLiteral("Temp.cfg"));
+    QFile old(tempCfg);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("Program_Version              OLD\r\n");
+    old.close();
+    QVERIFY(bench.connect());
+    QVERIFY(bench.openLoader());
+    bench.loader().Button_Loader_BrowseChosen(bench.firmwarePath);
+    {
+        FileSizeLimit full;
+        bench.loader().Button_Loader_LoadClick();
+    }
+    QCOMPARE(bench.loader().pending(), FirmwareLoader::Pending::None);
+    QVERIFY(bench.session.messages().hasPending());
+    QFile kept(tempCfg);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("Program_Version              OLD\r\n"));
+    const qsizetype polls = bench.loaderFrames.size();
+    QVERIFY(QTest::qWaitFor([&] { return bench.loaderFrames.size() > polls + 3; }, Wait));
+    for (const QByteArray &frame : bench.loaderFrames)
+        QCOMPARE(quint8(frame[1]), quint8(129));
+
+    // With room on the disk the same Load goes ahead.
+    QSignalSpy done(&bench.loader(), &FirmwareLoader::transferCompleted);
+    bench.loader().Button_Loader_LoadClick();
+    QVERIFY(done.wait(Wait));
+    QVERIFY(bench.receivedExactly());
 }
 
 QTEST_GUILESS_MAIN(TestLoaderSession)
