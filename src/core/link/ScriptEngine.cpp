@@ -514,7 +514,7 @@ bool ScriptEngine::builtInAction(int code) {
         if (condition(ScriptCondition::AutoSaveDue)) {
             m_requestedOperation = 0;
             runAction(ScriptAction::SaveConfigFile);
-            emit ecuControlsEnabled(m_link.ecuConnected());
+            emit ecuControlsEnabled(m_link.EcuConnected());
         }
         return true;
     case ScriptAction::ShowLoader:

@@ -105,11 +105,10 @@ public:
     // Stages a request through the link; hooks that send something use this.
     void stage(const Request &request);
 
-    void RunScript();
+    void RunScript() override;
 
     // ExchangeClient
     void raiseWaitFlag() override { m_wait = true; }
-    void runScript() override { RunScript(); }
     void stepBack(int cells) override;
     void startConnectScript() override;
     void restageConnect() override;
