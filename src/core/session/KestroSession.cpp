@@ -1,6 +1,7 @@
 #include "KestroSession.h"
 
 #include "config/ConfigModel.h"
+#include "link/FirmwareLoader.h"
 #include "link/ScriptCodes.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
@@ -45,6 +46,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_dashboard->wireTexts(*m_language);
     wireModelFollowers();
     wireConfigFiles();
+    wireLoader();
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
 }
@@ -112,7 +114,37 @@ void KestroSession::wireConfigFiles() {
     });
 }
 
-KestroSession::~KestroSession() = default;
+void KestroSession::wireLoader() {
+    EcuChannel &ecu = *m_ecu;
+    EcuConnection &connection = ecu.connection();
+    m_loader = std::make_unique<FirmwareLoader>(ecu.link(), ecu.engine());
+    FirmwareLoader::Hooks hooks;
+    hooks.ecuConnected = [&connection] { return connection.EcuConnected(); };
+    hooks.ecuVersionCode = [&connection] { return connection.identification().versionCode(); };
+    hooks.showMainNotConnected = [&connection] { connection.enterNotConnected(); };
+    hooks.closePortSearch = [&connection] {
+        if (connection.portSearch().searching())
+            connection.portSearch().stop();
+    };
+    hooks.saveConfiguration = [this] { return m_configFiles->saveLoaderCopy(); };
+    hooks.text = [this](const QString &key) { return m_language->text(key); };
+    hooks.post = [this](int type, const QString &text, std::uint32_t colour) {
+        m_messages->post(type, text, colour);
+    };
+    m_loader->setHooks(std::move(hooks));
+    ecu.link().setLoader(m_loader.get());
+    connect(m_loader.get(), &FirmwareLoader::connectAttempt, &connection.portSearch(),
+            &PortSearch::onConnectRequest);
+    // The main window's enabled state and percentage follow the loader mode.
+    connect(m_loader.get(), &FirmwareLoader::loaderModeChanged, &connection,
+            &EcuConnection::stateChanged);
+}
+
+KestroSession::~KestroSession() {
+    // The link must not reach a loader that is gone.
+    if (m_loader)
+        m_ecu->link().setLoader(nullptr);
+}
 
 void KestroSession::load() {
     settings_->load();

@@ -12,6 +12,7 @@ class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
 class EcuChannel;
+class FirmwareLoader;
 class Language;
 class MessagePoster;
 class SessionPorts;
@@ -54,11 +55,14 @@ public:
     ConfigFileService &configFiles() { return *m_configFiles; }
     // The calibration map, its editor and the correction tables.
     CalibrationChannel &calibration() { return *m_calibration; }
+    // The firmware loader (boot loader at address 253) and its window's state.
+    FirmwareLoader &loader() { return *m_loader; }
 
 private:
     void wireConfigFiles();
     void wireModelFollowers();
     void markUnservedScriptCodes();
+    void wireLoader();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -72,4 +76,5 @@ private:
     std::unique_ptr<ConfigChannel> m_config;
     std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
+    std::unique_ptr<FirmwareLoader> m_loader;
 };
