@@ -4,6 +4,7 @@
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
+#include "session/ScopeChannel.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
@@ -36,6 +37,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_config->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
     wireConfigFiles();
+    m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
 }
 
 void KestroSession::wireConfigFiles() {
@@ -58,6 +60,7 @@ void KestroSession::load() {
 }
 
 bool KestroSession::saveAtExit() {
+    m_scope->flushAtExit();
     if (settings_->writeAtExit())
         return true;
     qWarning("Settings not saved: %s", qPrintable(settings_->errorString()));

@@ -12,6 +12,7 @@ class DashboardChannel;
 class EcuChannel;
 class Language;
 class MessagePoster;
+class ScopeChannel;
 class Settings_Class;
 
 // The composition root: creates the program-wide single instances, wires them together and
@@ -45,6 +46,8 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The oscilloscope: live trace, recording and replay of .osc files.
+    ScopeChannel &scope() { return *m_scope; }
 
 private:
     void wireConfigFiles();
@@ -57,4 +60,5 @@ private:
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
     std::unique_ptr<ConfigFileService> m_configFiles;
+    std::unique_ptr<ScopeChannel> m_scope;
 };

@@ -1,0 +1,35 @@
+#include "session/ScopeChannel.h"
+
+#include "session/EcuChannel.h"
+#include "settings/Language.h"
+#include "settings/MessagePoster.h"
+#include "settings/Settings_Class.h"
+
+ScopeChannel::ScopeChannel(EcuChannel &ecu, Settings_Class &settings, Language &language,
+                           MessagePoster &messages, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings) {
+    m_model.setTexts([&language](const QString &key) { return language.text(key); });
+    m_model.setMessages([&messages](int type, const QString &text) { messages.post(type, text); });
+    m_model.setFileChosenHook([&settings](const OscilloscopeModel::FileSettings &files) {
+        settings.OSC_File_Path = files.folder;
+        settings.OSC_File_Name = files.name;
+        if (!settings.write(Settings_Class::OscPathKeys))
+            qWarning("Settings not saved: %s", qPrintable(settings.errorString()));
+    });
+    connect(&m_model, &OscilloscopeModel::viewEdited, this,
+            [this] { m_model.view().storeIn(m_settings); });
+    const LiveDataDecoder &decoder = ecu.connection().liveData();
+    connect(&decoder, &LiveDataDecoder::decoded, this,
+            [this, &decoder] { m_model.onLiveData(decoder.data(), m_settings.TempAUX1_OK); });
+    connect(&settings, &Settings_Class::loaded, this, &ScopeChannel::applySettings);
+    applySettings();
+}
+
+void ScopeChannel::applySettings() {
+    m_model.setFileSettings({m_settings.OSC_File_Path, m_settings.OSC_File_Name});
+    // Slot 2's flags start as slot 1's once, at start-up.
+    m_model.applyView(TraceViewSettings::fromSettings(m_settings, m_model.scale().rows()),
+                      !m_started);
+    m_started = true;
+}
