@@ -63,7 +63,7 @@ void OscilloscopeModel::setPictureSize(QSize picture) {
 // --- Buttons ---
 
 void OscilloscopeModel::setStart(bool down) {
-    if (down == m_startDown || (down && !m_startEnabled))
+    if (down == m_startDown || (down && !startEnabled()))
         return;
     if (down) {
         clearAllKeepingName(m_recordDown);
@@ -82,6 +82,13 @@ void OscilloscopeModel::setStart(bool down) {
     }
     emit stateChanged();
     emit windowChanged();
+}
+
+void OscilloscopeModel::setEcuControls(bool on) {
+    m_ecuControls = on;
+    if (!on && m_startDown)
+        setStart(false);
+    emit stateChanged();
 }
 
 void OscilloscopeModel::startLive() {

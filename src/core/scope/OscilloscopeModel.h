@@ -77,11 +77,13 @@ public:
     // --- Buttons ---
     bool startDown() const { return m_startDown; }
     bool recordDown() const { return m_recordDown; }
-    bool startEnabled() const { return m_startEnabled; }
+    bool startEnabled() const { return m_startEnabled && m_ecuControls; }
     bool recordEnabled() const { return m_recordEnabled; }
     bool fromFileEnabled() const { return !m_startDown; }
     void setStart(bool down);
     void setRecord(bool down);
+    // Start needs a connected ECU; losing it puts a running Start up (the recording is kept).
+    void setEcuControls(bool on);
     void clearAll();
 
     // Record: the save dialog's choice (empty = cancelled), then the answer to "file exists".
@@ -160,6 +162,7 @@ private:
     bool m_startDown = false;
     bool m_recordDown = false;
     bool m_startEnabled = true;
+    bool m_ecuControls = true;
     bool m_recordEnabled = true;
     QString m_recordPath;
     QString m_pendingPath; // waiting for the answer to "file exists"

@@ -22,6 +22,9 @@ ScopeChannel::ScopeChannel(EcuChannel &ecu, Settings_Class &settings, Language &
     const LiveDataDecoder &decoder = ecu.connection().liveData();
     connect(&decoder, &LiveDataDecoder::decoded, this,
             [this, &decoder] { m_model.onLiveData(decoder.data(), m_settings.TempAUX1_OK); });
+    connect(&ecu, &EcuChannel::ecuControlsRequested, &m_model, &OscilloscopeModel::setEcuControls);
+    // Until the first connection, as the window's ECU controls.
+    m_model.setEcuControls(false);
     connect(&settings, &Settings_Class::loaded, this, &ScopeChannel::applySettings);
     applySettings();
 }

@@ -3,6 +3,7 @@
 #include "scope/Form_TG_Drive.h"
 #include "scope/OscilloscopeModel.h"
 #include "scope/TracePicture.h"
+#include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/ScopeChannel.h"
 #include "settings/Language.h"
@@ -94,6 +95,10 @@ OscilloscopeTab::OscilloscopeTab(KestroSession &session, QWidget *parent)
                                     {"Label_OSC_Power", "Power"},
                                     {"Label_OSC_Lambda", "Lambda"},
                                 });
+    // The up-downs are arrows, not text fields: letters stay hot keys on this tab.
+    for (QSpinBox *upDown : findChildren<QSpinBox *>())
+        upDown->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus);
     wireModel();
     showState();
     showValues();
@@ -252,6 +257,10 @@ void OscilloscopeTab::buildScales() {
 }
 
 void OscilloscopeTab::wireModel() {
+    // The main window enables its ECU controls (Start among them) on the same request; the tab
+    // has the last word once that is done.
+    connect(&session().ecu(), &EcuChannel::ecuControlsRequested, this, &OscilloscopeTab::showState,
+            Qt::QueuedConnection);
     connect(&m_model, &OscilloscopeModel::stateChanged, this, &OscilloscopeTab::showState);
     connect(&m_model, &OscilloscopeModel::valuesChanged, this, &OscilloscopeTab::showValues);
     connect(&m_model, &OscilloscopeModel::saveDialogRequested, this,

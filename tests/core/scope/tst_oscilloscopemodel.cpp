@@ -70,6 +70,7 @@ private slots:
     void channelFlagsBelongToTheActiveSlot();
     void viewChangeKeepsTheLiveTraceAndRereadsFiles();
     void unreadableFileGivesAMessage();
+    void lostConnectionPutsStartUp();
 };
 
 void TestOscilloscopeModel::liveTraceFollowsEveryReply() {
@@ -364,6 +365,25 @@ void TestOscilloscopeModel::unreadableFileGivesAMessage() {
     QVERIFY(model.slot(1).hasFile());
     QCOMPARE(model.slot(1).sampleCount, 0);
     QVERIFY(model.window().isEmpty());
+}
+
+void TestOscilloscopeModel::lostConnectionPutsStartUp() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lost.osc");
+    OscilloscopeModel model;
+    startRecording(model, path);
+    for (int k = 0; k < 42; ++k)
+        model.onLiveData(live(k), true);
+    model.setEcuControls(false);
+    QVERIFY(!model.startDown());
+    QVERIFY(!model.startEnabled());
+    QCOMPARE(fileSamples(path), expected(0, 42));
+    model.setStart(true);
+    QVERIFY(!model.startDown());
+    // Connected again, Start goes on into the same file.
+    model.setEcuControls(true);
+    model.setStart(true);
+    QVERIFY(model.recording());
 }
 
 QTEST_GUILESS_MAIN(TestOscilloscopeModel)

@@ -1,6 +1,8 @@
 #include "SimChannelRig.h"
 #include "scope/OscFileReader.h"
+#include "config/Configuration_Class.h"
 #include "session/AppState.h"
+#include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/ScopeChannel.h"
@@ -46,6 +48,15 @@ void TestScopeSession::recordsTheLiveDataItReceives() {
             },
             10000);
     };
+
+    // Start is available once the configuration was read and the ECU controls are on.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            sim.advance(50);
+            return scope.startEnabled();
+        },
+        10000));
+    QCOMPARE(session.config().record().Inject_Num, 6);
 
     const QString path = dir.filePath("Oscilloscope/drive.osc");
     QVERIFY(QDir(dir.path()).mkpath("Oscilloscope"));

@@ -3,6 +3,7 @@
 #include "scope/OscFileWriter.h"
 #include "scope/OscilloscopeTab.h"
 #include "scope/TracePicture.h"
+#include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/ScopeChannel.h"
 #include "settings/Settings_Class.h"
@@ -89,6 +90,10 @@ void TestOscilloscopeTab::init() {
     tab_->resize(OscilloscopeTab::DesignSize);
     tab_->show();
     QVERIFY(QTest::qWaitForWindowExposed(tab_.get()));
+    // Start needs a connected ECU.
+    QVERIFY(!child<QPushButton>("Button_OSC_StartStop")->isEnabled());
+    session_->ecu().requestEcuControls(true);
+    QTRY_VERIFY(child<QPushButton>("Button_OSC_StartStop")->isEnabled());
 }
 
 void TestOscilloscopeTab::cleanup() {
@@ -256,13 +261,20 @@ void TestOscilloscopeTab::hotKeysOnTheMainWindow() {
     TForm_KestroGAS window(*session_);
     window.showFromSettings();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::keyClick(&window, Qt::Key_F4);
+    const auto press = [&window](Qt::Key key) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, key);
+    };
+    press(Qt::Key_F4);
     QCOMPARE(window.currentPage(), 3);
     auto *start = window.findChild<QPushButton *>("Button_OSC_StartStop");
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_S);
+    session_->ecu().requestEcuControls(true);
+    window.EnableEcuControls(true); // as the window wiring does
+    QTRY_VERIFY(start->isEnabled());
+    press(Qt::Key_S);
     QVERIFY(start->isChecked());
     QVERIFY(model().startDown());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_S);
+    press(Qt::Key_S);
     QVERIFY(!model().startDown());
 }
 
