@@ -203,9 +203,10 @@ void OscilloscopeModel::onRecTimer() {
 
 void OscilloscopeModel::rememberFile(const QString &path) {
     const QFileInfo info(path);
-    m_files = {QDir::toNativeSeparators(info.absolutePath()), info.fileName()};
+    const FileSettings files{QDir::toNativeSeparators(info.absolutePath()), info.fileName()};
+    m_files = files;
     if (m_fileChosen)
-        m_fileChosen(m_files);
+        m_fileChosen(files);
 }
 
 void OscilloscopeModel::clearAll() {

@@ -32,19 +32,20 @@ TraceViewSettings TraceViewSettings::clamped(int rows) const {
 }
 
 void TraceViewSettings::storeIn(Settings_Class &s) const {
-    s.OSC_Max_mls = maxMls;
-    s.OSC_Max_RPM = maxRpm;
-    s.OSC_Max_Deg = maxDeg;
-    s.OSC_Max_Bar = maxBar;
-    s.OSC_Max_Volt = maxVolt;
-    s.OSC_View_RPM = visible[TraceSample::ChRpm];
-    s.OSC_View_Gas = visible[TraceSample::ChGas];
-    s.OSC_View_Petrol = visible[TraceSample::ChPetrol];
-    s.OSC_View_DegAUX1 = visible[TraceSample::ChTempAux1];
-    s.OSC_View_PressInject = visible[TraceSample::ChPressInject];
-    s.OSC_View_Power = visible[TraceSample::ChPower];
-    s.OSC_View_Lambda = visible[TraceSample::ChLambda];
-    s.OSC_View_Grid = grid;
-    s.OSC_Step_Grid = stepGrid;
-    s.OSC_Degree_Volt_Pos = degreeVoltPos;
+    using S = Settings_Class;
+    s.set(&S::OSC_Max_mls, maxMls);
+    s.set(&S::OSC_Max_RPM, maxRpm);
+    s.set(&S::OSC_Max_Deg, maxDeg);
+    s.set(&S::OSC_Max_Bar, maxBar);
+    s.set(&S::OSC_Max_Volt, maxVolt);
+    s.set(&S::OSC_View_RPM, visible[TraceSample::ChRpm]);
+    s.set(&S::OSC_View_Gas, visible[TraceSample::ChGas]);
+    s.set(&S::OSC_View_Petrol, visible[TraceSample::ChPetrol]);
+    s.set(&S::OSC_View_DegAUX1, visible[TraceSample::ChTempAux1]);
+    s.set(&S::OSC_View_PressInject, visible[TraceSample::ChPressInject]);
+    s.set(&S::OSC_View_Power, visible[TraceSample::ChPower]);
+    s.set(&S::OSC_View_Lambda, visible[TraceSample::ChLambda]);
+    s.set(&S::OSC_View_Grid, grid);
+    s.set(&S::OSC_Step_Grid, stepGrid);
+    s.set(&S::OSC_Degree_Volt_Pos, degreeVoltPos);
 }

@@ -11,9 +11,9 @@ ScopeChannel::ScopeChannel(EcuChannel &ecu, Settings_Class &settings, Language &
     , m_settings(settings) {
     m_model.setTexts([&language](const QString &key) { return language.text(key); });
     m_model.setMessages([&messages](int type, const QString &text) { messages.post(type, text); });
-    m_model.setFileChosenHook([&settings](const OscilloscopeModel::FileSettings &files) {
-        settings.OSC_File_Path = files.folder;
-        settings.OSC_File_Name = files.name;
+    m_model.setFileChosenHook([&settings](const OscilloscopeModel::FileSettings files) {
+        settings.set(&Settings_Class::OSC_File_Path, files.folder);
+        settings.set(&Settings_Class::OSC_File_Name, files.name);
         if (!settings.write(Settings_Class::OscPathKeys))
             qWarning("Settings not saved: %s", qPrintable(settings.errorString()));
     });
@@ -25,14 +25,17 @@ ScopeChannel::ScopeChannel(EcuChannel &ecu, Settings_Class &settings, Language &
     connect(&ecu, &EcuChannel::ecuControlsRequested, &m_model, &OscilloscopeModel::setEcuControls);
     // Until the first connection, as the window's ECU controls.
     m_model.setEcuControls(false);
-    connect(&settings, &Settings_Class::loaded, this, &ScopeChannel::applySettings);
+    // A load or the Default button changes the view from outside.
+    connect(&settings, &Settings_Class::changed, this, &ScopeChannel::applySettings);
     applySettings();
 }
 
 void ScopeChannel::applySettings() {
     m_model.setFileSettings({m_settings.OSC_File_Path, m_settings.OSC_File_Name});
+    const TraceViewSettings view =
+        TraceViewSettings::fromSettings(m_settings, m_model.scale().rows());
     // Slot 2's flags start as slot 1's once, at start-up.
-    m_model.applyView(TraceViewSettings::fromSettings(m_settings, m_model.scale().rows()),
-                      !m_started);
+    if (!m_started || !(view == m_model.view()))
+        m_model.applyView(view, !m_started);
     m_started = true;
 }

@@ -18,8 +18,8 @@ public:
                  MessagePoster &messages, QObject *parent = nullptr);
 
     OscilloscopeModel &model() { return m_model; }
-    // The settings' view and file names into the oscilloscope (after the settings were read or
-    // set to their defaults).
+    // The settings' view and file names into the oscilloscope (at start and whenever the
+    // settings change: a load, the defaults).
     void applySettings();
     // Program exit: samples still waiting are written to the record file.
     void flushAtExit() { m_model.flushRecording(); }
