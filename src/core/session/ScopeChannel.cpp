@@ -17,8 +17,12 @@ ScopeChannel::ScopeChannel(EcuChannel &ecu, Settings_Class &settings, Language &
         if (!settings.write(Settings_Class::OscPathKeys))
             qWarning("Settings not saved: %s", qPrintable(settings.errorString()));
     });
-    connect(&m_model, &OscilloscopeModel::viewEdited, this,
-            [this] { m_model.view().storeIn(m_settings); });
+    connect(&m_model, &OscilloscopeModel::viewEdited, this, [this] {
+        // Each field stored is a change of the settings; the view is whole only at the end.
+        m_storing = true;
+        m_model.view().storeIn(m_settings);
+        m_storing = false;
+    });
     const LiveDataDecoder &decoder = ecu.connection().liveData();
     connect(&decoder, &LiveDataDecoder::decoded, this,
             [this, &decoder] { m_model.onLiveData(decoder.data(), m_settings.TempAUX1_OK); });
@@ -31,6 +35,8 @@ ScopeChannel::ScopeChannel(EcuChannel &ecu, Settings_Class &settings, Language &
 }
 
 void ScopeChannel::applySettings() {
+    if (m_storing)
+        return;
     m_model.setFileSettings({m_settings.OSC_File_Path, m_settings.OSC_File_Name});
     const TraceViewSettings view =
         TraceViewSettings::fromSettings(m_settings, m_model.scale().rows());

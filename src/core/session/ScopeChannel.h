@@ -28,4 +28,5 @@ private:
     Settings_Class &m_settings;
     OscilloscopeModel m_model;
     bool m_started = false;
+    bool m_storing = false;
 };

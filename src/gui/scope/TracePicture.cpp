@@ -44,11 +44,6 @@ void TracePicture::paintEvent(QPaintEvent *) {
         renderFrame();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_frame);
-    const TraceScale &scale = m_model.scale();
-    painter.scale(qreal(width()) / scale.DesignSize.width(),
-                  qreal(height()) / scale.pictureHeight());
-    painter.translate(TraceScale::PlotLeft, TraceScale::PlotTop);
-    painter.setClipRect(QRect(0, 0, scale.plotWidth(), scale.plotHeight() + 1));
     drawCurves(painter);
 }
 
@@ -132,11 +127,15 @@ void TracePicture::drawGrid(QPainter &painter) const {
 void TracePicture::drawCurves(QPainter &painter) const {
     const TraceScale &s = m_model.scale();
     const Trace_Window &window = m_model.window();
-    const int count = window.count();
-    if (count < 1)
+    if (window.count() < 1)
         return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPolygon line(count + 1);
+    // Points go to widget coordinates here, so the painter strokes without a transform: a
+    // day-long window of 1001 points per curve draws in a few ms.
+    const qreal sx = qreal(width()) / TraceScale::DesignSize.width();
+    const qreal sy = qreal(height()) / s.pictureHeight();
+    painter.setClipRect(QRectF(TraceScale::PlotLeft * sx, TraceScale::PlotTop * sy,
+                               s.plotWidth() * sx, (s.plotHeight() + 1) * sy));
+    QPolygonF line;
     for (const OscilloscopeModel::Curves &curves : m_model.curves()) {
         const QList<TraceSample> &samples = window.samples(curves.slot - 1);
         if (samples.size() < 2)
@@ -147,10 +146,13 @@ void TracePicture::drawCurves(QPainter &painter) const {
                 continue;
             line.resize(samples.size());
             for (qsizetype k = 0; k < samples.size(); ++k)
-                line[k] = QPoint(s.xOf(int(k)), s.yOf(ch, samples.at(k).channel(ch)));
-            QPen pen(rgb(TraceScale::ChannelRgb[std::size_t(ch)]), dashDot ? 1 : 2,
+                line[k] =
+                    QPointF((TraceScale::PlotLeft + s.xOf(int(k))) * sx,
+                            (TraceScale::PlotTop + s.yOf(ch, samples.at(k).channel(ch))) * sy);
+            QPen pen(rgb(TraceScale::ChannelRgb[std::size_t(ch)]), (dashDot ? 1 : 2) * sy,
                      dashDot ? Qt::DashDotLine : Qt::SolidLine);
-            pen.setJoinStyle(Qt::RoundJoin);
+            pen.setJoinStyle(Qt::BevelJoin);
+            pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
             painter.drawPolyline(line);
         }

@@ -1,3 +1,4 @@
+#include "EngineModel.h"
 #include "link/LiveData.h"
 #include "scope/Form_TG_Drive.h"
 #include "scope/OscFileWriter.h"
@@ -46,6 +47,33 @@ QList<TraceSample> samples(int count) {
     return out;
 }
 
+// A minute of the simulated engine's demonstration drive, one sample every 100 ms.
+QList<TraceSample> simulatedDrive(quint32 seed, int gasFactor) {
+    EngineModel engine(seed);
+    engine.setAutoDrive(true);
+    engine.setGas(0x0F, gasFactor);
+    QList<TraceSample> out;
+    for (int k = 0; k < 600; ++k) {
+        engine.step(100);
+        int petrol = 0, gas = 0;
+        for (int c = 1; c <= 4; ++c) {
+            petrol += engine.petrolTime(c);
+            gas += engine.gasTime(c);
+        }
+        TraceSample s;
+        s.values = {qint16(engine.rpm()),
+                    qint16(gas / 40),
+                    qint16(petrol / 40),
+                    qint16(engine.reducerTemp()),
+                    0,
+                    qint16(engine.pressure()),
+                    qint16(engine.batteryCentivolts()),
+                    qint16(engine.lambdaCentivolts())};
+        out.append(s);
+    }
+    return out;
+}
+
 template <typename D> D *waitForDialog(QWidget *root, const char *name) {
     D *found = nullptr;
     (void)QTest::qWaitFor([&] {
@@ -81,6 +109,7 @@ private slots:
     void viewControlsChangeTheSettings();
     void testDriveWindowStaysOnTop();
     void hotKeysOnTheMainWindow();
+    void screenshot();
 };
 
 void TestOscilloscopeTab::init() {
@@ -227,6 +256,14 @@ void TestOscilloscopeTab::viewControlsChangeTheSettings() {
     QCOMPARE(settings.OSC_Degree_Volt_Pos, 16);
     child<QCheckBox>("CheckBox_OSC_View_Grid")->click();
     QVERIFY(!settings.OSC_View_Grid);
+    // Several fields at once reach the settings whole.
+    TraceViewSettings view = model().view();
+    view.stepGrid = 6;
+    view.maxMls = 16;
+    view.visible.fill(true);
+    model().setView(view);
+    QCOMPARE(model().view(), view);
+    QCOMPARE(TraceViewSettings::fromSettings(settings, model().scale().rows()), view);
     picture->grab();
     QVERIFY(picture->frameRenders() > frames);
 }
@@ -276,6 +313,31 @@ void TestOscilloscopeTab::hotKeysOnTheMainWindow() {
     QVERIFY(model().startDown());
     press(Qt::Key_S);
     QVERIFY(!model().startDown());
+}
+
+void TestOscilloscopeTab::screenshot() {
+    const QString dir = qEnvironmentVariable("KESTRO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("KESTRO_SCREENSHOT_DIR not set");
+    const QString before = dir_->filePath("before.osc");
+    const QString after = dir_->filePath("after.osc");
+    QCOMPARE(
+        OscFileWriter::write(before, simulatedDrive(1, 12000), OscFileWriter::Mode::Replace).status,
+        OscFileWriter::Status::Written);
+    QCOMPARE(
+        OscFileWriter::write(after, simulatedDrive(2, 13000), OscFileWriter::Mode::Replace).status,
+        OscFileWriter::Status::Written);
+    TraceViewSettings view = model().view();
+    view.stepGrid = 6;
+    view.visible[TraceSample::ChRpm] = true;
+    model().applyView(view, true);
+    model().fileChosen(before);
+    model().selectSlot(2);
+    model().fileChosen(after);
+    model().selectSlot(1);
+    tab_->resize(OscilloscopeTab::DesignSize * 5 / 4);
+    QTest::qWait(50);
+    QVERIFY(tab_->grab().save(dir + "/oscilloscope-tab.png"));
 }
 
 QTEST_MAIN(TestOscilloscopeTab)
