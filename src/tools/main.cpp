@@ -4,9 +4,12 @@
 #include "EcuSimulator.h"
 #include "PtyServer.h"
 #include "SimConsole.h"
+#include "SimEncoding.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -83,6 +86,10 @@ void addOptions(QCommandLineParser &parser) {
          QStringLiteral("s")},
         {QStringLiteral("log-replies"),
          QStringLiteral("Print \"reply <address> <command>\" for every reply sent.")},
+        {QStringLiteral("write-temperature-table"),
+         QStringLiteral("Write the temperature table matching this ECU's sensor to the file (the\n"
+                        "program's ProgramName.dat) and exit; an existing file is left alone."),
+         QStringLiteral("path")},
         {QStringLiteral("replug-after"),
          QStringLiteral("Plug it in again s seconds after pulling it."), QStringLiteral("s")},
     });
@@ -152,6 +159,22 @@ void readCommands(QCoreApplication &app, SimConsole &console, QTextStream &out) 
                      });
 }
 
+// The program reads the same curve the simulated sensor follows, so it shows real temperatures.
+int writeTemperatureTable(const QString &path) {
+    QTextStream err(stderr);
+    if (QFileInfo::exists(path)) {
+        err << path << " exists; left as it is" << Qt::endl;
+        return 0;
+    }
+    QSaveFile file(path);
+    const QByteArray table = SimEncoding::temperatureTable();
+    if (!file.open(QIODevice::WriteOnly) || file.write(table) != table.size() || !file.commit()) {
+        err << "kestro-ecusim: cannot write " << path << ": " << file.errorString() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -160,6 +183,8 @@ int main(int argc, char *argv[]) {
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);
+    if (parser.isSet(QStringLiteral("write-temperature-table")))
+        return writeTemperatureTable(parser.value(QStringLiteral("write-temperature-table")));
 
     const auto seed = static_cast<quint32>(intOption(parser, QStringLiteral("seed"), 1));
     EcuSimulator ecu(identityFrom(parser), seed);

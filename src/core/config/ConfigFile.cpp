@@ -253,6 +253,7 @@ bool ConfigFile::readAtStart(const QString &path) {
     if (!store.Store_Open(path))
         return false;
     readConfiguration(store, false);
+    readMap(store);
     return true;
 }
 

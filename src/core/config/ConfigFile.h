@@ -74,7 +74,7 @@ public:
     bool Load_Config(const QString &path, LoadScope scope, bool ecuConnected);
     // Only the car and owner texts (after a configuration transfer).
     bool readCarAndOwner(const QString &path);
-    // The start-up read: the configuration, identification included.
+    // The start-up read: the configuration, identification included, and the map.
     bool readAtStart(const QString &path);
 
     QString errorString() const { return error_; }

@@ -48,7 +48,7 @@ public:
     // EcuConnected and the port search's running state, owned by the connection.
     void setConnectedQuery(std::function<bool()> query);
     void setPortSearchQuery(std::function<bool()> query);
-    bool ecuConnected() const;
+    bool EcuConnected() const;
     void setExchangeClient(ExchangeClient *client) { m_client = client; }
     void setLoader(LoaderHooks *loader) { m_loader = loader; }
     SerialPort *port() const { return m_port; }

@@ -1,6 +1,8 @@
 #include "KestroSession.h"
 
 #include "config/ConfigModel.h"
+#include "link/ScriptCodes.h"
+#include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
@@ -35,7 +37,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_ecu(std::make_unique<EcuChannel>())
     , m_ports(std::make_unique<SessionPorts>(*m_ecu))
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
-    , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
+    , m_config(std::make_unique<ConfigChannel>(*m_ecu))
+    , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_)) {
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_ecu->useSettings(settings_.get());
     m_ports->useSettings(*settings_);
@@ -44,7 +47,31 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     wireModelFollowers();
     wireConfigFiles();
     m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
+    markUnservedScriptCodes();
     reportUnhandledScriptCodes();
+}
+
+// Parts of the conversation whose windows this program does not have yet. Their operations
+// are never requested and their conditions do not hold, so the connect script skips the
+// password and service-time reads; listed here so that nothing else goes unnoticed.
+void KestroSession::markUnservedScriptCodes() {
+    using namespace ScriptAction;
+    using namespace ScriptCondition;
+    QList<int> codes;
+    // RPM signal setup: sensitivity search and scaler.
+    codes << SendSensitivity << SensitivityUp << SensitivityFromTab << SensitivityEnd;
+    for (int step = ScalerFirst; step <= ScalerLast; ++step)
+        codes << step;
+    for (int test = SensitivityAtLimit; test <= ScalerNextSensitivity; ++test)
+        codes << test;
+    // Injection type detection; indicator windows.
+    codes << ShowDetection << ReopenIndicators;
+    // Access password and service time.
+    codes << WritePassword << CheckPasswordAgain << KeepPassword << PasswordCheckOn;
+    codes << WriteServiceTime << DecodeServiceTime << ServiceTimeEnabled;
+    // Remote-control table.
+    codes << WriteRcTable << DecodeRcTable << RcTableChanged;
+    m_ecu->engine().markUnserved(codes);
 }
 
 // A code no part answers would silently do nothing in a transfer; say so once at start.
@@ -80,7 +107,11 @@ void KestroSession::wireConfigFiles() {
         *m_messages, m_ecu->engine(), app_.startDir(),
         [this] { return m_ecu->connection().EcuConnected(); },
         [this] { return m_config->windowActivated(); }, [this] { m_ecu->refreshEcuControls(); }});
-    config.setLastFileLoader([this](Configuration_Class &) { m_configFiles->loadAtStart(); });
+    m_calibration->addFileSections(m_configFiles->file());
+    config.setLastFileLoader([this](Configuration_Class &) {
+        m_calibration->startUp();
+        m_configFiles->loadAtStart();
+    });
 }
 
 KestroSession::~KestroSession() = default;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CalibrationChannel;
 class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
@@ -54,10 +55,13 @@ public:
     ConfigFileService &configFiles() { return *m_configFiles; }
     // The oscilloscope: live trace, recording and replay of .osc files.
     ScopeChannel &scope() { return *m_scope; }
+    // The calibration map, its editor and the correction tables.
+    CalibrationChannel &calibration() { return *m_calibration; }
 
 private:
     void wireConfigFiles();
     void wireModelFollowers();
+    void markUnservedScriptCodes();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<SessionPorts> m_ports;
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
+    std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
     std::unique_ptr<ScopeChannel> m_scope;
 };

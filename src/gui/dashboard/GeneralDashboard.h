@@ -6,6 +6,7 @@
 
 class Dashboard;
 class DashboardChannel;
+class AveragingGroup;
 class InjectorRowsPanel;
 class LambdaPicture;
 class LoadBarPicture;
@@ -47,6 +48,8 @@ public:
     void relayoutInjectors();
 
     InjectorRowsPanel *petrolRows() const { return m_petrol; }
+    // The averaging switches of the injector columns; the settings they edit are wired outside.
+    AveragingGroup *averaging() const { return m_averaging; }
     InjectorRowsPanel *gasRows() const { return m_gas; }
 
 signals:
@@ -80,6 +83,7 @@ private:
     InjectorRowsPanel *m_petrol = nullptr;
     InjectorRowsPanel *m_gas = nullptr;
     LambdaPicture *m_lambdaPicture = nullptr;
+    AveragingGroup *m_averaging = nullptr;
     LoadBarPicture *m_load = nullptr;
     QWidget *m_lambdaPanel = nullptr;
     ValuePanel *m_pumpPanel = nullptr;

@@ -1,9 +1,10 @@
 #include "MainWindowWiring.h"
 
-#include "SimulatedPort.h"
 #include "EcuSimulator.h"
+#include "SimulatedPort.h"
 #include "SimulatorPortSource.h"
 #include "config/ConfigFileCommands.h"
+#include "dashboard/AveragingGroup.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
 #include "link/ConnectionView.h"
@@ -17,6 +18,7 @@
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/MainWindowTexts.h"
+#include "settings/Settings_Class.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
 
@@ -59,6 +61,22 @@ void MainWindowWiring::wireConnection() {
             [&connection] { connection.portSearch().start(); });
 }
 
+// The General tab's averaging switches edit the same settings as the Settings tab.
+void MainWindowWiring::bindAveraging(AveragingGroup &group) {
+    Settings_Class &s = m_session.settings();
+    const auto show = [&group, &s] {
+        group.setValues(s.GEN_Averaging, s.GEN_Averaging_Num, s.PRESS_Averaging);
+    };
+    show();
+    connect(&s, &Settings_Class::changed, &group, show);
+    connect(&group, &AveragingGroup::averagingChanged, this,
+            [&s](bool on) { s.set(&Settings_Class::GEN_Averaging, on); });
+    connect(&group, &AveragingGroup::samplesChanged, this,
+            [&s](int n) { s.set(&Settings_Class::GEN_Averaging_Num, n); });
+    connect(&group, &AveragingGroup::pressureAveragingChanged, this,
+            [&s](bool on) { s.set(&Settings_Class::PRESS_Averaging, on); });
+}
+
 void MainWindowWiring::wireDashboard() {
     DashboardChannel &channel = m_session.dashboard();
     if (auto *page = m_window.findChild<QWidget *>(QStringLiteral("TabSheet_General"))) {
@@ -67,6 +85,7 @@ void MainWindowWiring::wireDashboard() {
         auto *general = new GeneralDashboard(page);
         layout->addWidget(general);
         general->attach(channel);
+        bindAveraging(*general->averaging());
         connect(&m_window, &TForm_KestroGAS::rescaled, general,
                 &GeneralDashboard::relayoutInjectors);
     }

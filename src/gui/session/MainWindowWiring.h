@@ -4,6 +4,7 @@
 #include <memory>
 
 class KestroSession;
+class AveragingGroup;
 class SimulatorPortSource;
 class TForm_KestroGAS;
 class TForm_Port;
@@ -21,6 +22,7 @@ private:
     void wirePorts();
     void wireConnection();
     void wireDashboard();
+    void bindAveraging(AveragingGroup &group);
     void wireConfiguration();
     void wireLifeCycle();
 
