@@ -15,6 +15,7 @@ class EcuChannel;
 class FirmwareLoader;
 class Language;
 class MessagePoster;
+class ScopeChannel;
 class SessionPorts;
 class Settings_Class;
 
@@ -53,6 +54,8 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The oscilloscope: live trace, recording and replay of .osc files.
+    ScopeChannel &scope() { return *m_scope; }
     // The calibration map, its editor and the correction tables.
     CalibrationChannel &calibration() { return *m_calibration; }
     // The firmware loader (boot loader at address 253) and its window's state.
@@ -77,4 +80,5 @@ private:
     std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
     std::unique_ptr<FirmwareLoader> m_loader;
+    std::unique_ptr<ScopeChannel> m_scope;
 };
