@@ -5,6 +5,7 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "settings/Language.h"
+#include "settings/LanguageSettings.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
@@ -32,6 +33,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_ecu(std::make_unique<EcuChannel>())
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
     , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
+    // The language folder of the start folder; every settings load applies the language.
+    LanguageSettings::attach(*settings_, *m_language, app_.startDir());
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_config->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
