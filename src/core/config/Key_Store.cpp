@@ -90,17 +90,29 @@ bool Key_Store::openFile(const QString &path, int fixedWidth) {
         error_ = file.exists() ? file.errorString() : QString();
         return false;
     }
-    const QString text = CodePage::decodeFile(file.readAll(), codePage_, &utf8File_);
-    // Files written by hand may end lines in LF or CR alone.
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    for (const QString &line : text.split(lineBreak)) {
-        if (const auto parsed = parseLine(line, fixedWidth)) {
-            keys_.append(parsed->key);
-            values_.append(parsed->value);
-            remarks_.append(parsed->remark);
-        }
-    }
+    Store_Open_Bytes(file.readAll(), fixedWidth);
     return true;
+}
+
+void Key_Store::Store_Open_Bytes(const QByteArray &bytes, int fixedWidth) {
+    Store_Close();
+    const CodePage::FileText file = CodePage::readFile(bytes, codePage_);
+    utf8File_ = file.unicode;
+    understood_ = file.understood;
+    // Files written by hand may end lines in LF or CR alone.
+    const QString &text = file.text;
+    qsizetype begin = 0;
+    while (begin <= text.size()) {
+        qsizetype end = begin;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        if (const auto parsed = parseLine(text.sliced(begin, end - begin), fixedWidth))
+            append(parsed->key, parsed->value, parsed->remark);
+        if (end < text.size() && text.at(end) == u'\r' && end + 1 < text.size() &&
+            text.at(end + 1) == u'\n')
+            ++end;
+        begin = end + 1;
+    }
 }
 
 bool Key_Store::Store_Open(const QString &path) {
@@ -121,12 +133,23 @@ bool Key_Store::Store_Open_Fixed(const QString &path, int n) {
 }
 
 int Key_Store::indexOf(const QString &key) const {
+    return index_.value(key.toUpper(), -1);
+}
+
+void Key_Store::append(const QString &key, const QString &value, const QString &remark) {
+    // A repeated key keeps finding its first line, as a scan from the top would.
     const QString upper = key.toUpper();
-    for (int i = 0; i < keys_.size(); ++i) {
-        if (keys_.at(i).compare(upper, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    if (!index_.contains(upper))
+        index_.insert(upper, static_cast<int>(keys_.size()));
+    keys_.append(key);
+    values_.append(value);
+    remarks_.append(remark);
+}
+
+void Key_Store::rebuildIndex() {
+    index_.clear();
+    for (int i = static_cast<int>(keys_.size()) - 1; i >= 0; --i)
+        index_.insert(keys_.at(i).toUpper(), i);
 }
 
 std::optional<Key_Store::Entry> Key_Store::Store_Find(const QString &key) {
@@ -168,9 +191,7 @@ bool Key_Store::Store_Find_Value(const QString &text) const {
 void Key_Store::Store_Set(const QString &key, const QString &value, const QString &remark) {
     const int index = indexOf(key);
     if (index < 0) {
-        keys_.append(key);
-        values_.append(value);
-        remarks_.append(remark);
+        append(key, value, remark);
         return;
     }
     keys_[index] = key;
@@ -193,6 +214,7 @@ bool Key_Store::Store_Delete(const QString &key) {
     keys_.removeAt(index);
     values_.removeAt(index);
     remarks_.removeAt(index);
+    rebuildIndex();
     return true;
 }
 
@@ -203,6 +225,8 @@ bool Key_Store::Store_Save(const QString &path) {
     // A file the user keeps in UTF-8 stays UTF-8, so no character is lost to the code page.
     const QByteArray bytes =
         utf8File_ ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : CodePage::encode(text, codePage_);
+    if (!understood_ && QFile::exists(path) && !backUp(path))
+        return false;
     // Unbuffered, so a short write (full disk) shows in write()'s count: a buffered QSaveFile
     // can commit a truncated file as a success.
     QSaveFile file(path);
@@ -217,12 +241,35 @@ bool Key_Store::Store_Save(const QString &path) {
     return true;
 }
 
+bool Key_Store::backUp(const QString &path) {
+    // What we could not read may still matter to the user: keep it whole before replacing it.
+    const QString backup = backupPathFor(path);
+    QFile original(path);
+    QSaveFile copy(backup);
+    if (!original.open(QIODevice::ReadOnly) ||
+        !copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error_ = original.isOpen() ? copy.errorString() : original.errorString();
+        return false;
+    }
+    const QByteArray bytes = original.readAll();
+    if (copy.write(bytes) != bytes.size() || !copy.commit()) {
+        error_ = copy.error() == QFileDevice::NoError
+                     ? QStringLiteral("Write failed: %1").arg(backup)
+                     : copy.errorString();
+        copy.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
 void Key_Store::Store_Close() {
     keys_.clear();
     values_.clear();
     remarks_.clear();
+    index_.clear();
     lastIndex_ = -1;
     utf8File_ = false;
+    understood_ = true;
     error_.clear();
 }
 

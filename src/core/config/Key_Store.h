@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,13 @@ public:
     // As Store_Open, but the value is the first n characters after the key (trimmed) and the
     // remark a blank: for scanning files by a fixed-width field.
     bool Store_Open_Fixed(const QString &path, int n);
+    // Parses a file's bytes held in memory, as Store_Open would read them.
+    void Store_Open_Bytes(const QByteArray &bytes, int fixedWidth = -1);
+    // False when the file opened last is no clean text of ours (binary data, a broken
+    // encoding): what could be read is there, and saving over the file first keeps it whole as
+    // backupPathFor().
+    bool understood() const { return understood_; }
+    static QString backupPathFor(const QString &path) { return path + QStringLiteral(".bak"); }
 
     struct Entry {
         QString value;
@@ -50,8 +59,9 @@ public:
     bool Store_Delete(const QString &key);
 
     // Writes every entry as a line, in order, to a temporary file that then replaces the file,
-    // so a failure never leaves a half-written file. On success the entries are released; on
-    // failure they are kept, false is returned and errorString() says why.
+    // so a failure never leaves a half-written file. A file that was not understood is first
+    // copied to backupPathFor(path). On success the entries are released; on failure they are
+    // kept, false is returned and errorString() says why.
     bool Store_Save(const QString &path);
     void Store_Close();
 
@@ -88,13 +98,20 @@ public:
 
 private:
     bool openFile(const QString &path, int fixedWidth);
+    bool backUp(const QString &path);
     int indexOf(const QString &key) const;
+    void append(const QString &key, const QString &value, const QString &remark);
+    void rebuildIndex();
 
     QString codePage_;
     bool utf8File_ = false;
+    bool understood_ = true;
     QStringList keys_;
     QStringList values_;
     QStringList remarks_;
+    // Upper-cased key to the line of its first entry: look-ups stay fast in huge files while
+    // the lines keep their order.
+    QHash<QString, int> index_;
     int lastIndex_ = -1;
     QString error_;
 };

@@ -1,5 +1,6 @@
 #include "KestroSession.h"
 
+#include "config/Key_Store.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
@@ -10,6 +11,7 @@
 #include "settings/Settings_Class.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -57,7 +59,21 @@ KestroSession::~KestroSession() = default;
 
 void KestroSession::load() {
     settings_->load();
+    if (!settings_->fileUnderstood())
+        reportUnreadableSettings();
     m_config->startUp();
+}
+
+void KestroSession::reportUnreadableSettings() {
+    // A language file may word it; English is the fallback.
+    QString text = m_language->textOnce(u"Error_INI_Not_Understood");
+    if (text.isEmpty())
+        text = QStringLiteral("The settings file %1 could not be read in full. Settings that "
+                              "could not be read start from their defaults; the file is kept "
+                              "as %2 before the settings are saved.");
+    const QString path = QDir::toNativeSeparators(settings_->settingsPath());
+    m_messages->post(MessagePoster::PlainText, text.arg(path, Key_Store::backupPathFor(path)),
+                     UnreadableFileColour);
 }
 
 bool KestroSession::saveAtExit() {
