@@ -1,6 +1,7 @@
 // Opening and saving a huge settings file: a real settings file padded with unknown keys to the
 // given size. Prints the time of the start-up read, of the save at exit, and the peak memory.
 #include "config/Key_Store.h"
+#include "settings/CodePage.h"
 #include "settings/Settings_Class.h"
 
 #include <QCommandLineParser>
@@ -65,9 +66,23 @@ int main(int argc, char *argv[]) {
     }
     const qint64 size = QFileInfo(path).size();
 
-    Settings_Class settings(path, dir.path(), QStringLiteral("KestroGAS"));
     QElapsedTimer timer;
     timer.start();
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        std::printf("  read bytes       %lld ms\n", static_cast<long long>(timer.restart()));
+        const CodePage::FileText text = CodePage::readFile(bytes, CodePage::defaultName());
+        std::printf("  decode           %lld ms\n", static_cast<long long>(timer.restart()));
+        Key_Store store;
+        store.Store_Open_Bytes(bytes);
+        std::printf("  decode + parse   %lld ms\n", static_cast<long long>(timer.restart()));
+        store.Store_Close();
+        std::printf("  close            %lld ms\n", static_cast<long long>(timer.restart()));
+    }
+    Settings_Class settings(path, dir.path(), QStringLiteral("KestroGAS"));
+    timer.restart();
     const bool loaded = settings.load();
     const qint64 openMs = timer.elapsed();
     settings.Reply_Delay = 61; // something to write back

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString Blank = QStringLiteral(" ");
@@ -15,14 +17,19 @@ bool isBlankOrControl(QChar c) {
     return c.unicode() <= 0x20;
 }
 
-QString trimmed(const QString &text) {
+QStringView trimmed(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlankOrControl(text.at(begin)))
         ++begin;
     while (end > begin && isBlankOrControl(text.at(end - 1)))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+// A blank stands for an empty value or remark; sharing one string keeps huge files small.
+QString blankOr(QStringView text) {
+    return text.isEmpty() ? Blank : text.toString();
 }
 
 } // namespace
@@ -35,10 +42,14 @@ void Key_Store::setCodePage(const QString &codePage) {
 }
 
 std::optional<Key_Store::Line> Key_Store::parseLine(const QString &text, int fixedWidth) {
+    return parseLine(QStringView(text), fixedWidth);
+}
+
+std::optional<Key_Store::Line> Key_Store::parseLine(QStringView text, int fixedWidth) {
     qsizetype start = 0;
     while (start < text.size() && isBlankOrControl(text.at(start)))
         ++start;
-    const QString line = text.mid(start);
+    const QStringView line = text.sliced(start);
     if (line.isEmpty() || line.startsWith(u'{') || line.startsWith(u'['))
         return std::nullopt;
 
@@ -47,33 +58,28 @@ std::optional<Key_Store::Line> Key_Store::parseLine(const QString &text, int fix
            line.at(keyEnd) != u'\t')
         ++keyEnd;
     Line result;
-    result.key = trimmed(line.left(keyEnd)).toUpper();
-    const QString rest = trimmed(line.mid(keyEnd + 1));
+    result.key = trimmed(line.first(keyEnd)).toString().toUpper();
+    const QStringView rest =
+        keyEnd + 1 < line.size() ? trimmed(line.sliced(keyEnd + 1)) : QStringView();
 
     if (fixedWidth >= 0) {
-        const QString value = trimmed(rest.left(fixedWidth));
-        result.value = value.isEmpty() ? Blank : value;
-        result.remark = Blank;
-        return result;
-    }
-    if (rest.isEmpty()) {
-        result.value = Blank;
+        result.value = blankOr(trimmed(rest.first(std::min<qsizetype>(fixedWidth, rest.size()))));
         result.remark = Blank;
         return result;
     }
     const qsizetype brace = rest.indexOf(u'{');
     if (brace < 0) {
-        result.value = rest;
+        result.value = blankOr(rest);
         result.remark = Blank;
         return result;
     }
     // The writer puts one blank before "{"; trimming drops it without cutting a value that was
     // written by hand with no blank there.
-    result.value = trimmed(rest.left(brace));
-    QString remark = rest.mid(brace + 1);
+    result.value = trimmed(rest.first(brace)).toString();
+    QStringView remark = rest.sliced(brace + 1);
     if (remark.endsWith(u'}'))
         remark.chop(1);
-    result.remark = trimmed(remark);
+    result.remark = trimmed(remark).toString();
     return result;
 }
 
@@ -99,20 +105,28 @@ void Key_Store::Store_Open_Bytes(const QByteArray &bytes, int fixedWidth) {
     const CodePage::FileText file = CodePage::readFile(bytes, codePage_);
     utf8File_ = file.unicode;
     understood_ = file.understood;
+    const QStringView text = file.text;
+    const qsizetype lines = std::count(text.cbegin(), text.cend(), u'\n') + 1;
+    keys_.reserve(lines);
+    values_.reserve(lines);
+    remarks_.reserve(lines);
     // Files written by hand may end lines in LF or CR alone.
-    const QString &text = file.text;
     qsizetype begin = 0;
     while (begin <= text.size()) {
         qsizetype end = begin;
         while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
             ++end;
-        if (const auto parsed = parseLine(text.sliced(begin, end - begin), fixedWidth))
-            append(parsed->key, parsed->value, parsed->remark);
+        if (auto parsed = parseLine(text.sliced(begin, end - begin), fixedWidth)) {
+            keys_.append(std::move(parsed->key));
+            values_.append(std::move(parsed->value));
+            remarks_.append(std::move(parsed->remark));
+        }
         if (end < text.size() && text.at(end) == u'\r' && end + 1 < text.size() &&
             text.at(end + 1) == u'\n')
             ++end;
         begin = end + 1;
     }
+    rebuildIndex();
 }
 
 bool Key_Store::Store_Open(const QString &path) {
@@ -138,7 +152,8 @@ int Key_Store::indexOf(const QString &key) const {
 
 void Key_Store::append(const QString &key, const QString &value, const QString &remark) {
     // A repeated key keeps finding its first line, as a scan from the top would.
-    const QString upper = key.toUpper();
+    // Keys read from a file are upper case already and share their text with the index.
+    const QString upper = key.isUpper() ? key : key.toUpper();
     if (!index_.contains(upper))
         index_.insert(upper, static_cast<int>(keys_.size()));
     keys_.append(key);
@@ -148,8 +163,12 @@ void Key_Store::append(const QString &key, const QString &value, const QString &
 
 void Key_Store::rebuildIndex() {
     index_.clear();
-    for (int i = static_cast<int>(keys_.size()) - 1; i >= 0; --i)
-        index_.insert(keys_.at(i).toUpper(), i);
+    index_.reserve(keys_.size());
+    // From the last line up, so the first of repeated keys is the one found.
+    for (int i = static_cast<int>(keys_.size()) - 1; i >= 0; --i) {
+        const QString &key = keys_.at(i);
+        index_.insert(key.isUpper() ? key : key.toUpper(), i);
+    }
 }
 
 std::optional<Key_Store::Entry> Key_Store::Store_Find(const QString &key) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -85,6 +86,7 @@ public:
         QString remark;
     };
     static std::optional<Line> parseLine(const QString &text, int fixedWidth = -1);
+    static std::optional<Line> parseLine(QStringView text, int fixedWidth = -1);
     static QString formatLine(const QString &key, const QString &value, const QString &remark);
 
     // The name up to its last "."; the name itself when it has none.

@@ -67,6 +67,16 @@ QByteArray convert(iconv_t cd, const QByteArray &input, OnInvalid onInvalid) {
     return out;
 }
 
+// Code pages whose lower half is ASCII: the Windows and ISO 8859 pages, KOI8 and the like.
+bool asciiCompatible(const QString &codePageName) {
+    const QString name = codePageName.toUpper();
+    return name.startsWith(QLatin1String("WINDOWS-")) || name.startsWith(QLatin1String("CP125")) ||
+           name.startsWith(QLatin1String("ISO-8859-")) ||
+           name.startsWith(QLatin1String("ISO8859")) || name.startsWith(QLatin1String("KOI8")) ||
+           name == QLatin1String("UTF-8") || name == QLatin1String("ASCII") ||
+           name == QLatin1String("LATIN1");
+}
+
 } // namespace
 
 bool CodePage::isKnown(const QString &codePageName) {
@@ -74,6 +84,10 @@ bool CodePage::isKnown(const QString &codePageName) {
 }
 
 QString CodePage::decode(const QByteArray &bytes, const QString &codePageName) {
+    // Plain ASCII reads the same in every code page we use; skip the conversion of big files.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }) &&
+        asciiCompatible(codePageName))
+        return QString::fromLatin1(bytes);
     const Converter converter(QStringLiteral("UTF-8"), codePageName);
     if (!converter.valid())
         return QString::fromLatin1(bytes);
