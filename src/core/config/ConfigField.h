@@ -1,11 +1,15 @@
 #pragma once
 
+#include "config/FirmwareRule.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <variant>
 
 class Configuration_Class;
+class QLocale;
 
 // One field of Configuration_Class as data: its .cfg key, type, the parameter that carries
 // it to the ECU, the editor's range and the factory value. The file format, the transfer and
@@ -38,6 +42,21 @@ public:
         FromCatalogue, // set by choosing the factory catalogue entry
     };
 
+    // How an editor shows the value (x is the field's integer value).
+    enum class Format {
+        Plain,       // x
+        Tenths,      // x / 10, one decimal
+        Bar,         // x in 0.01 bar: (x div 10) / 10, one decimal
+        Volts,       // x in 0.01 V: (x div 10) / 10, one decimal, always a point
+        Ms2,         // x in µs: (x div 10) / 100, two decimals
+        LevelVolts,  // a 10-bit count of 5 V: x * 5 / 1023, two decimals
+        ShortTenths, // x / 10 in the shortest decimal form
+        ShortHundredths,
+        ShortThousandths,
+        Coefficient,         // x / 1000, three decimals
+        NegativeCoefficient, // -x / 1000, three decimals
+    };
+
     static constexpr int NoParam = 0;
     static constexpr int IdentParam = -1; // filled by the identification, never sent
 
@@ -57,8 +76,18 @@ public:
     bool catalogue = false; // a text chosen from a catalogue
     Accessor access;
 
+    // What an edit of the field does: the code it hands to the send (NoParam: none), whether
+    // it is sent whatever the Transmit_Now setting, and the feature level its editor needs.
+    int sends = NoParam;
+    bool sendsAlways = false;
+    std::optional<FirmwareRule> enabledBy;
+    Format format = Format::Plain;
+
     bool hasKey() const { return group != Group::Memory; }
     bool hasRange() const { return min <= max; }
+    bool isEditable() const { return param != IdentParam; }
+    // The value as its editor shows it; locale gives the decimal separator (Volts: a point).
+    QString display(int x, const QLocale &locale) const;
     QVariant value(const Configuration_Class &config) const;
     // Stores value converted to the field's type; false (and nothing changed) when it does
     // not convert.

@@ -296,6 +296,87 @@ void addMemoryOnly(QList<ConfigField> &t) {
       << KG_INT(g, DIS_Scheme, none, 0, 2, 1);
 }
 
+// What the editors of the Configuration, Calibration and Errors tabs do with each field.
+// An edit sends the field's own parameter unless listed here.
+void addEditorMetadata(QList<ConfigField> &t) {
+    using F = ConfigField::Format;
+    const QHash<QString, F> formats{
+        {QStringLiteral("PG_Time"), F::Tenths},
+        {QStringLiteral("GP_MinPetTime"), F::Tenths},
+        {QStringLiteral("GP_MinGasTime"), F::Tenths},
+        {QStringLiteral("GP_MaxPetTime"), F::Tenths},
+        {QStringLiteral("GP_StoreInterval"), F::Tenths},
+        {QStringLiteral("PG_YW_Timer_1"), F::Tenths},
+        {QStringLiteral("PG_YW_Timer_2"), F::Tenths},
+        {QStringLiteral("Pump_Time"), F::Tenths},
+        {QStringLiteral("Pump_Hydr_Cond_Time_On"), F::Tenths},
+        {QStringLiteral("Pump_Hydr_Cond_Time_Off"), F::Tenths},
+        {QStringLiteral("PG_PressInject"), F::Bar},
+        {QStringLiteral("GP_PressLess"), F::Bar},
+        {QStringLiteral("GP_PressDrop"), F::Bar},
+        {QStringLiteral("GP_PressRise"), F::Bar},
+        {QStringLiteral("GP_PressInit"), F::Bar},
+        {QStringLiteral("Pump_PressRise"), F::Bar},
+        {QStringLiteral("RPM_Sensitiv"), F::Volts},
+        {QStringLiteral("RPM_Virtual_Power_Volt"), F::Volts},
+        {QStringLiteral("RPM_Virtual_Logic_Volt"), F::Volts},
+        {QStringLiteral("GPG_2Fuel_Petrol_1"), F::Ms2},
+        {QStringLiteral("GPG_2Fuel_Petrol_2"), F::Ms2},
+        {QStringLiteral("Offset_Adjust_CLB"), F::Ms2},
+        {QStringLiteral("RPM_Filter"), F::ShortTenths},
+        {QStringLiteral("Petrol_Filter_Factor"), F::ShortHundredths},
+        {QStringLiteral("MAZDA_Mode_Factor"), F::ShortHundredths},
+        {QStringLiteral("Petrol_Filter_Time"), F::ShortThousandths},
+        {QStringLiteral("Inject_Delay"), F::ShortThousandths},
+        {QStringLiteral("MAP_Sensor_C1"), F::Coefficient},
+        {QStringLiteral("MAP_Sensor_C2"), F::NegativeCoefficient},
+    };
+    // Editors that send another parameter than the one carrying the field, or nothing.
+    const QHash<QString, int> sends{
+        {QStringLiteral("PG_RPM"), 80},
+        {QStringLiteral("GPG_INJ_On"), 65},
+        {QStringLiteral("MAP_Sensor_C1"), 69},
+        {QStringLiteral("MAP_Sensor_C2"), 69},
+        {QStringLiteral("Pump_Time"), ConfigField::NoParam},
+        {QStringLiteral("GF_ETALON"), ConfigField::NoParam}, // its Set button sends 94
+    };
+    using R = FirmwareRule;
+    const QList<std::pair<QStringList, R>> rules{
+        {{QStringLiteral("Inject_Delay_ON"), QStringLiteral("Inject_Delay"),
+          QStringLiteral("Pump_Hydr_Cond_ON"), QStringLiteral("Pump_Hydr_Cond_Time_On"),
+          QStringLiteral("Pump_Hydr_Cond_Time_Off")},
+         R::Rule_16},
+        {{QStringLiteral("PI_StartStopMode_ON")}, R::Rule_22},
+        {{QStringLiteral("GPG_INJ_On"), QStringLiteral("DIS_Active_ON")}, R::Rule_27},
+        {{QStringLiteral("GV_PWM_ON"), QStringLiteral("GV_Period"), QStringLiteral("GV_Speed"),
+          QStringLiteral("GV_Acceleration")},
+         R::Rule_30},
+        {{QStringLiteral("PI_Enrichment_ON"), QStringLiteral("PI_Enrichment_RPM"),
+          QStringLiteral("PI_Enrichment_MS")},
+         R::Rule_30_Dated},
+    };
+    for (ConfigField &f : t) {
+        if (f.param > 0)
+            f.sends = sends.value(f.key, f.param);
+        f.format = formats.value(f.key, F::Plain);
+        if (f.group == Group::ErrorRecords || f.key == QLatin1String("OBD_ON") ||
+            f.key == QLatin1String("RPM_Divider"))
+            f.sendsAlways = true;
+        if (f.group == Group::ErrorRecords)
+            f.enabledBy = R::Rule_20;
+        else if (f.group == Group::DualInjection)
+            f.enabledBy = R::Rule_27;
+        else if (f.group == Group::ShiftOrder && f.key.startsWith(QLatin1String("GI_Ratio")))
+            f.enabledBy = R::Rule_29;
+        else if (f.key.startsWith(QLatin1String("GPG_2Fuel")))
+            f.enabledBy = R::Rule_17;
+        for (const auto &[keys, rule] : rules) {
+            if (keys.contains(f.key))
+                f.enabledBy = rule;
+        }
+    }
+}
+
 QList<ConfigField> buildTable() {
     QList<ConfigField> t;
     addIdentification(t);
@@ -309,6 +390,7 @@ QList<ConfigField> buildTable() {
     addPrimingAndDryStart(t);
     addErrorRecords(t);
     addMemoryOnly(t);
+    addEditorMetadata(t);
     return t;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class ConfigModel;
 class ConfigTransfer;
 class EcuLink;
 class ScriptEngine;
@@ -12,5 +13,7 @@ class ScriptEngine;
 // auto-save condition 203.
 class ConfigScriptHooks {
 public:
-    static void install(ScriptEngine &engine, const EcuLink &link, ConfigTransfer &transfer);
+    // The decoders write the record through model, so its followers hear of every change.
+    static void install(ScriptEngine &engine, const EcuLink &link, ConfigTransfer &transfer,
+                        ConfigModel &model);
 };

@@ -25,17 +25,22 @@ ParamEntry ConfigTransfer::Build_Param(int code) {
 }
 
 int ConfigTransfer::Param_Block_Length() {
-    collector_ = ParamLists::Param_Block_List(config_);
+    collector_ = sendable(ParamLists::Param_Block_List(config_));
     return ParamLists::writeLength(collector_.size());
 }
 
 int ConfigTransfer::Param_Block2_Length() {
-    collector_ = ParamLists::Param_Block2_List(config_);
+    collector_ = sendable(ParamLists::Param_Block2_List(config_));
     return ParamLists::writeLength(collector_.size());
 }
 
+QList<int> ConfigTransfer::sendable(QList<int> codes) const {
+    codes.removeIf([this](int code) { return !codec_.canSend(code); });
+    return codes;
+}
+
 int ConfigTransfer::Build_Change_List(int code) {
-    collector_ = ParamLists::Change_List(code, config_);
+    collector_ = sendable(ParamLists::Change_List(code, config_));
     return ParamLists::writeLength(collector_.size());
 }
 

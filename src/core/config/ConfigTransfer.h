@@ -82,6 +82,7 @@ signals:
 
 private:
     bool walk(const QList<int> &codes, QByteArrayView reply);
+    QList<int> sendable(QList<int> codes) const;
     QString cfgFileName() const;
 
     Configuration_Class &config_;

@@ -273,6 +273,14 @@ int ParamCodec::pressureRaw(int v) const {
     return Pressure::encode(v, config_.MAP_Sensor_C1, config_.MAP_Sensor_C2);
 }
 
+bool ParamCodec::hasTemperatureTable() const {
+    return temperatures_ && temperatures_->present();
+}
+
+bool ParamCodec::canSend(int code) const {
+    return hasTemperatureTable() || !temperatureField(code);
+}
+
 int ParamCodec::temperatureOf(int w) const {
     return temperatures_ ? temperatures_->decode(w) / 10 : 0;
 }
@@ -452,7 +460,9 @@ void ParamCodec::decodeWord(int code, int w, std::uint8_t r1) {
         return;
     }
     if (auto f = temperatureField(code)) {
-        c.*f = temperatureOf(w);
+        // Without the table the raw value cannot be read; the field keeps what it holds.
+        if (hasTemperatureTable())
+            c.*f = temperatureOf(w);
         return;
     }
     if (auto flag = kindFlag(code)) {

@@ -20,12 +20,16 @@ struct ParamEntry {
 // parameter code and how a reply pair is put back. Firmware rules are taken from the record.
 class ParamCodec {
 public:
-    // temperatures may be null: temperature parameters then decode as 0 and encode as the
-    // table's missing-table value.
+    // temperatures may be null or not loaded: temperature parameters then cannot be sent and
+    // a read leaves their fields as they are.
     ParamCodec(Configuration_Class &config, Catalogues &catalogues,
                const TemperatureTable *temperatures = nullptr);
 
     void setTemperatureTable(const TemperatureTable *temperatures) { temperatures_ = temperatures; }
+    bool hasTemperatureTable() const;
+    // False for a temperature parameter while no table is loaded: a made-up raw value would
+    // overwrite the ECU's own, so the lists leave it out.
+    bool canSend(int code) const;
     // Bit 7 of parameter 70's first byte is set while an RPM measurement runs.
     void setRpmSearchRunning(bool running) { rpmSearchRunning_ = running; }
 

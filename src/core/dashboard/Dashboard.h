@@ -7,6 +7,7 @@
 #include "dashboard/SwitchLamps.h"
 #include "dashboard/TextLookup.h"
 #include "dashboard/WorkModeDisplay.h"
+#include "link/ScriptCodes.h"
 
 #include <QObject>
 
@@ -19,7 +20,7 @@ struct LiveData;
 class Dashboard : public QObject {
     Q_OBJECT
 public:
-    static constexpr int OperationNextWorkMode = 1;
+    static constexpr int OperationNextWorkMode = ScriptOperation::NextWorkMode;
 
     enum LambdaPicture { GeneralLambda, CalibrationLambda, AutoCalibrationLambda, LambdaCount };
 

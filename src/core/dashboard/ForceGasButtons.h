@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/ScriptCodes.h"
 #include <QObject>
 #include <array>
 #include <functional>
@@ -10,8 +11,8 @@ class ForceGasButtons : public QObject {
     Q_OBJECT
 public:
     static constexpr int Count = 8;
-    static constexpr int OperationForceGas = 6;
-    static constexpr int OperationPetrol = 7;
+    static constexpr int OperationForceGas = ScriptOperation::ForceGas;
+    static constexpr int OperationPetrol = ScriptOperation::Petrol;
     // Cylinders served while no configuration is known.
     static constexpr int DefaultCylinders = 4;
     // What buttonForKey() answers for "*".

@@ -25,8 +25,11 @@ GeneralPageValues GeneralPageValues::fromLiveData(const LiveData &d, const Optio
     v.power = hundredths(d.supplyVolt);
     v.pressure = hundredths(d.pressure);
     v.lambda = hundredths(d.lambdaVolt);
-    v.aux1Temp = options.aux1Usable ? tenths(d.aux1Temp) : options.tr(QStringLiteral("Off"));
-    v.ecuTemp = QStringLiteral("ECU ") + tenths(d.ecuTemp) + QStringLiteral(" \u00B0C");
+    // Without the temperature table a number would be made up.
+    const QString unknown = QStringLiteral("\u2014");
+    const auto temperature = [&](int t) { return d.temperaturesKnown ? tenths(t) : unknown; };
+    v.aux1Temp = options.aux1Usable ? temperature(d.aux1Temp) : options.tr(QStringLiteral("Off"));
+    v.ecuTemp = QStringLiteral("ECU ") + temperature(d.ecuTemp) + QStringLiteral(" \u00B0C");
     for (std::size_t i = 0; i < std::size_t(Cylinders); ++i) {
         v.petrolText[i] = milliseconds(d.petrolTimeAvg[i]);
         v.petrolBar[i] = d.petrolTime[i];

@@ -2,6 +2,7 @@
 
 #include "dashboard/StatusColour.h"
 #include "dashboard/TextLookup.h"
+#include "link/ScriptCodes.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,7 @@ class PumpTestState : public QObject {
     Q_OBJECT
 public:
     static constexpr quint8 ServiceFlag = 0x08;
-    static constexpr int Operation = 25;
+    static constexpr int Operation = ScriptOperation::PumpTest;
     static constexpr int GaugeMaximum = 255;
 
     enum class Display { Idle, Running, Passed, Failed };

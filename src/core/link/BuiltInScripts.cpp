@@ -150,4 +150,33 @@ QVector<int> chain(int n) {
     }
 }
 
+QList<QVector<int>> all() {
+    QList<QVector<int>> scripts{connect(),
+                                readMap(),
+                                readServiceTime(),
+                                writeParams2(),
+                                writeMap(),
+                                writeServiceTime(),
+                                serviceAction(),
+                                writePassword(),
+                                writePasswordAndConfiguration(),
+                                sendSensitivity(),
+                                prepareLoader(),
+                                writeParameterGroup(),
+                                writePendingGroup(),
+                                injectionDetection(),
+                                pumpTest(),
+                                sensitivitySearch(0),
+                                sensitivitySearch(1),
+                                nextWorkMode(),
+                                forceGas(),
+                                petrol(),
+                                automat(),
+                                scalerStart(false),
+                                scalerStart(true)};
+    for (int n = 0; !chain(n).isEmpty(); ++n)
+        scripts << chain(n);
+    return scripts;
+}
+
 } // namespace BuiltInScripts

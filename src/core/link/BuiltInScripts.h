@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QVector>
 
 // The exchange scripts the program runs, as code lists (cell 1 on). "tail" below is 197 5 0:
@@ -39,5 +40,8 @@ QVector<int> scalerStart(bool rpmVirtual);
 
 // Target of control code 5; empty for an unknown number.
 QVector<int> chain(int n);
+
+// Every script above, each variant once (for checking that every code has a handler).
+QList<QVector<int>> all();
 
 } // namespace BuiltInScripts

@@ -1,20 +1,10 @@
 #include "link/EcuConnection.h"
+#include "link/ScriptCodes.h"
 
 #include "link/CommandSet.h"
 #include "link/EcuLink.h"
 #include "link/ScriptEngine.h"
 #include "link/SerialPort.h"
-
-namespace {
-
-constexpr int ActionDecodeIdent = 50;
-constexpr int ActionDecodeLive = 51;
-constexpr int ActionConnected = 71;
-constexpr int ConditionVersionRefused = 206;
-constexpr int ConditionLevel20 = 219;
-constexpr int ConditionLevel28 = 220;
-
-} // namespace
 
 EcuConnection::EcuConnection(EcuLink &link, ScriptEngine &engine, CommandSet &commands,
                              QObject *parent)
@@ -58,13 +48,13 @@ void EcuConnection::setPortCatalogue(std::function<QStringList()> list,
 }
 
 void EcuConnection::registerActions(ScriptEngine &engine) {
-    engine.setAction(ActionDecodeIdent, [this] { decodeIdentification(); });
-    engine.setAction(ActionDecodeLive, [this] { decodeLiveData(); });
-    engine.setAction(ActionConnected, [this] { enterConnected(); });
-    engine.setCondition(ConditionVersionRefused, [this] { return checkVersionRefused(); });
-    engine.setCondition(ConditionLevel20,
+    engine.setAction(ScriptAction::DecodeIdent, [this] { decodeIdentification(); });
+    engine.setAction(ScriptAction::DecodeLive, [this] { decodeLiveData(); });
+    engine.setAction(ScriptAction::EnterConnected, [this] { enterConnected(); });
+    engine.setCondition(ScriptCondition::VersionRefused, [this] { return checkVersionRefused(); });
+    engine.setCondition(ScriptCondition::Level20,
                         [this] { return m_ident.hasFeatureLevel(FeatureLevelSecondBlock); });
-    engine.setCondition(ConditionLevel28,
+    engine.setCondition(ScriptCondition::Level28,
                         [this] { return m_ident.hasFeatureLevel(FeatureLevelRcTable); });
     connect(&engine, &ScriptEngine::connectAttempt, &m_search, &PortSearch::onConnectRequest);
 }
@@ -120,8 +110,6 @@ bool EcuConnection::checkVersionRefused() {
 }
 
 void EcuConnection::decodeLiveData() {
-    if (m_prepareDecode)
-        m_prepareDecode(m_decoder);
     m_decoder.options().connected = m_connected;
     m_decoder.decode(m_link.reply());
 }

@@ -37,10 +37,6 @@ public:
                           std::function<bool(const QString &)> isListed);
     // Search_Port: a lost port restarts the port search.
     void setSearchPort(bool on) { m_searchPort = on; }
-    // Runs before every live data decode, to hand the decoder the current settings.
-    void setDecodePreparation(std::function<void(LiveDataDecoder &)> prepare) {
-        m_prepareDecode = std::move(prepare);
-    }
 
     // Action 50, action 51, action 71 and the not-connected routine.
     void decodeIdentification();
@@ -93,7 +89,6 @@ private:
     PortSearch m_search;
     ModelNames m_modelNames;
     std::function<QString(const QString &)> m_text;
-    std::function<void(LiveDataDecoder &)> m_prepareDecode;
     std::function<QStringList()> m_listPorts;
     std::function<bool(const QString &)> m_portListed;
     bool m_connected = false;

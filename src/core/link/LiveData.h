@@ -39,6 +39,8 @@ struct LiveData {
     int lambdaVolt = 0;
     int ecuTemp = 0;
     int aux1Temp = 0;
+    // False while no temperature table is loaded: the two temperatures above mean nothing.
+    bool temperaturesKnown = false;
     int pressVolt = 0;
     int pressure = 0;
     int levelRaw = 0;

@@ -169,6 +169,7 @@ void LiveDataDecoder::decodeValues() {
     };
     m_data.aux1Temp = temperature(word(Aux1TempOffset));
     m_data.ecuTemp = temperature(word(EcuTempOffset));
+    m_data.temperaturesKnown = m_temperatures && m_temperatures->present();
     m_data.pressVolt = Volt5::decode(word(PressVoltOffset));
     const int pressureWord =
         word(m_options.pressAveraging ? AveragedPressureOffset : PressVoltOffset);

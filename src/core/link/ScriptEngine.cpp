@@ -4,6 +4,7 @@
 #include "link/Command.h"
 #include "link/CommandSet.h"
 #include "link/EcuLink.h"
+#include "link/ScriptCodes.h"
 
 #include <algorithm>
 
@@ -22,11 +23,45 @@ bool isBuiltInAction(int code) {
            inRange(code, 85, 113) || inRange(code, 196, 198);
 }
 
+// Actions whose whole effect is the engine's own (the others need their owner's hook).
+bool isSelfContainedAction(int code) {
+    using namespace ScriptAction;
+    return inRange(code, Connect, ServiceAction) || inRange(code, ReadIdent, ReadParams2) ||
+           inRange(code, LengthCarNum, LengthMap) || code == LengthCorrection ||
+           code == ShortRequest || code == ShowReceiving || code == ShowReceived ||
+           code == EndOfWrite || code == ClearDetectionFlag || code == DisableControls ||
+           inRange(code, ClearDataSaved2, ShortReply) ||
+           inRange(code, LengthOperationList, RequestSave) || code == LengthRcTable ||
+           code == ReadRcTable || code == EndOfTransfer || code == PickRequest;
+}
+
+bool isBulkWrite(int code) {
+    return inRange(code, ScriptAction::WritePassword, ScriptAction::WriteParams2) ||
+           code == ScriptAction::WriteRcTable;
+}
+
+bool isListBuilder(int code) {
+    return code == ScriptAction::BuildParamList || code == ScriptAction::BuildParam2List ||
+           code == ScriptAction::BuildOperationList;
+}
+
+bool isBuiltInCondition(int code) {
+    return inRange(code, ScriptCondition::AutoCalibrationIdle, ScriptCondition::SensitivityEvent);
+}
+
+// Cells after a control code that are its operands.
+int operandCells(int control) {
+    return control == 3 ? 3 : 1;
+}
+
 // Read actions 30 ... 38 and the command each sends.
 constexpr std::array<std::uint8_t, 9> ReadCommands = {
     Command::Read_Ident,        Command::Read_Live,       Command::Read_Password,
     Command::Read_Service_Time, Command::Read_Car_Num,    Command::Read_Map,
     Command::Read_Params,       Command::Read_Correction, Command::Read_Params2};
+
+// The parameter that carries RPM_Sensitiv; action 95 requests its group's write.
+constexpr int SensitivityParameter = 70;
 
 const QString ErrorTransmission = QStringLiteral("Error_Transmission");
 const QString ReceivOn = QStringLiteral("Error_Receiv_Data_On");
@@ -130,7 +165,7 @@ void ScriptEngine::startConnectScript() {
 }
 
 void ScriptEngine::restageConnect() {
-    runAction(21);
+    runAction(ScriptAction::Connect);
 }
 
 void ScriptEngine::stepBack(int cells) {
@@ -231,6 +266,31 @@ void ScriptEngine::dispatch(int code) {
         reportScriptError(code);
 }
 
+bool ScriptEngine::isHandled(int code) const {
+    if (inRange(code, 200, 254))
+        return isBuiltInCondition(code) || m_conditions.contains(code);
+    if (isBulkWrite(code))
+        return m_payloads.contains(code);
+    if (isListBuilder(code))
+        return m_listBuilders.contains(code);
+    return isSelfContainedAction(code) || m_actions.contains(code);
+}
+
+QList<int> ScriptEngine::unhandledCodes() const {
+    QList<int> missing;
+    for (const QVector<int> &script : BuiltInScripts::all()) {
+        for (qsizetype i = 0; i < script.size(); ++i) {
+            const int code = script[i];
+            if (inRange(code, 1, 6) || inRange(code, 200, 254))
+                i += inRange(code, 1, 6) ? operandCells(code) : 1;
+            if (code != 0 && !inRange(code, 1, 6) && !isHandled(code) && !missing.contains(code))
+                missing << code;
+        }
+    }
+    std::sort(missing.begin(), missing.end());
+    return missing;
+}
+
 bool ScriptEngine::isKnownAction(int code) const {
     return isBuiltInAction(code) || m_actions.contains(code);
 }
@@ -262,15 +322,15 @@ bool ScriptEngine::condition(int code) {
     if (const Condition hook = m_conditions.value(code))
         return hook();
     switch (code) {
-    case 208:
+    case ScriptCondition::AutoCalibrationIdle:
         return true; // no auto-calibration runs until its owner says so
-    case 209:
+    case ScriptCondition::DataSaved:
         return m_dataSaved;
-    case 210:
+    case ScriptCondition::WaitOver:
         return !m_waitTimer.isActive();
-    case 211:
+    case ScriptCondition::DataSaved2:
         return m_dataSaved2;
-    case 212:
+    case ScriptCondition::SensitivityEvent:
         return m_sensitivityEvent;
     default:
         return false;
@@ -289,32 +349,32 @@ void ScriptEngine::runAction(int code) {
 bool ScriptEngine::builtInStage(int code) {
     const std::uint8_t a = address();
     switch (code) {
-    case 21:
+    case ScriptAction::Connect:
         emit connectAttempt();
         m_link.setActiveAddress(29);
         stage(CommandSet::Connect());
         return true;
-    case 22:
+    case ScriptAction::NextWorkMode:
         stage(m_commands.Next_Work_Mode(a, m_link.StagedRequest()));
         return true;
-    case 23:
+    case ScriptAction::ForceGas:
         stage(m_commands.Force_Gas(a));
         return true;
-    case 24:
+    case ScriptAction::SetPetrol:
         stage(m_commands.Set_Petrol(a));
         return true;
-    case 25:
+    case ScriptAction::SetAutomat:
         stage(m_commands.Set_Automat(a));
         return true;
-    case 26:
+    case ScriptAction::AnnounceLength:
         emit statusTextShown(ErrorTransmission, ColourRole::Notice);
         stage(m_commands.Announce_Length(a));
         return true;
-    case 27:
+    case ScriptAction::ServiceAction:
         m_dataSaved = false;
         stage(m_commands.Service_Action(a));
         return true;
-    case 112:
+    case ScriptAction::ReadRcTable:
         stage(m_commands.Read_RC_Table(a));
         return true;
     default:
@@ -340,29 +400,29 @@ void ScriptEngine::stageBulk(int code) {
     const std::uint8_t a = address();
     const QByteArray bytes = payload();
     switch (code) {
-    case 39:
+    case ScriptAction::WritePassword:
         stage(m_commands.Write_Password(a, bytes));
         break;
-    case 40:
+    case ScriptAction::WriteServiceTime:
         stage(m_commands.Write_Service_Time(a, bytes));
         emit statusTextRemoved(ErrorTransmission);
         break;
-    case 41:
+    case ScriptAction::WriteCarNum:
         stage(m_commands.Write_Car_Num(a, bytes));
         break;
-    case 42:
+    case ScriptAction::WriteParams:
         stage(m_commands.Write_Params(a, bytes));
         break;
-    case 43:
+    case ScriptAction::WriteMap:
         stage(m_commands.Write_Map(a, bytes));
         break;
-    case 44:
+    case ScriptAction::WriteCorrection:
         stage(m_commands.Write_Correction(a, bytes));
         break;
-    case 45:
+    case ScriptAction::WriteParams2:
         stage(m_commands.Write_Params2(a, bytes));
         break;
-    case 111:
+    case ScriptAction::WriteRcTable:
         stage(m_commands.Write_RC_Table(a, bytes));
         break;
     default:
@@ -374,56 +434,56 @@ void ScriptEngine::stageBulk(int code) {
 bool ScriptEngine::builtInRegister(int code) {
     int &writeLength = m_commands.WriteLength;
     switch (code) {
-    case 60:
-    case 63:
-    case 64:
+    case ScriptAction::LengthCarNum:
+    case ScriptAction::LengthServiceTime:
+    case ScriptAction::LengthCarNumWrite:
         writeLength = 11;
         return true;
-    case 61:
+    case ScriptAction::LengthLive:
         writeLength = m_commands.lengths.liveData + 3;
         return true;
-    case 62:
+    case ScriptAction::LengthPassword:
         writeLength = 67;
         return true;
-    case 65:
+    case ScriptAction::LengthMap:
         writeLength = 57;
         return true;
-    case 66:
-    case 68: {
+    case ScriptAction::BuildParamList:
+    case ScriptAction::BuildParam2List: {
         const ListBuilder build = m_listBuilders.value(code);
         writeLength = 3 * (build ? build() : 0) + 3;
         return true;
     }
-    case 67:
+    case ScriptAction::LengthCorrection:
         writeLength = m_commands.correctionFrameLength();
         return true;
-    case 72:
+    case ScriptAction::ShortRequest:
         m_link.setRequestLength(5);
         return true;
-    case 85:
+    case ScriptAction::ClearDetectionFlag:
         m_commands.ServiceFlags &= static_cast<std::uint8_t>(~Command::InjectionDetection);
         return true;
-    case 89:
+    case ScriptAction::ClearDataSaved2:
         m_dataSaved2 = false;
         return true;
-    case 90:
+    case ScriptAction::ShortReply:
         m_link.setReplyLength(3);
         return true;
-    case 91: {
+    case ScriptAction::BuildOperationList: {
         const ListBuilder build = m_listBuilders.value(91);
         m_listEntries = build ? build() : 0;
         return true;
     }
-    case 92:
+    case ScriptAction::LengthOperationList:
         writeLength = 3 * m_listEntries + 3;
         return true;
-    case 93:
+    case ScriptAction::ClearRequest:
         m_requestedOperation = 0;
         return true;
-    case 95:
-        m_requestedOperation = 70;
+    case ScriptAction::RequestSave:
+        m_requestedOperation = SensitivityParameter; // write its parameter group
         return true;
-    case 110:
+    case ScriptAction::LengthRcTable:
         writeLength = 131;
         return true;
     default:
@@ -434,34 +494,34 @@ bool ScriptEngine::builtInRegister(int code) {
 // The remaining actions with a part of their own; the others are hooks only.
 bool ScriptEngine::builtInAction(int code) {
     switch (code) {
-    case 74:
+    case ScriptAction::ShowReceiving:
         emit statusTextShown(ReceivOn, ColourRole::Notice);
         return true;
-    case 75:
+    case ScriptAction::ShowReceived:
         emit statusTextRemoved(ReceivOn);
         emit statusTextShown(ReceivOff, ColourRole::Good);
         return true;
-    case 77:
-        if (condition(203)) {
+    case ScriptAction::EndOfWrite:
+        if (condition(ScriptCondition::AutoSaveDue)) {
             m_requestedOperation = 0;
-            runAction(70);
+            runAction(ScriptAction::SaveConfigFile);
             emit ecuControlsEnabled(m_link.ecuConnected());
         }
         return true;
-    case 83:
+    case ScriptAction::ShowLoader:
         m_wait = true;
         return true;
-    case 88:
+    case ScriptAction::DisableControls:
         emit ecuControlsEnabled(false);
         return true;
-    case 94:
+    case ScriptAction::ClearSensitivityEvent:
         m_sensitivityEvent = false;
         emit statusTextRemoved(ErrorTransmission);
         return true;
-    case 197:
+    case ScriptAction::EndOfTransfer:
         emit statusTextRemoved(ErrorTransmission);
         return true;
-    case 198:
+    case ScriptAction::PickRequest:
         pickRequestedOperation();
         return true;
     default:
@@ -485,88 +545,88 @@ bool ScriptEngine::buildOperation(int operation) {
         hook();
     QVector<int> codes;
     switch (operation) {
-    case 1:
+    case ScriptOperation::NextWorkMode:
         codes = S::nextWorkMode();
         break;
-    case 2:
+    case ScriptOperation::WriteConfiguration:
         codes = S::writeConfiguration();
         break;
-    case 3:
+    case ScriptOperation::ReadConfiguration:
         codes = S::readConfiguration();
         break;
-    case 4:
+    case ScriptOperation::WriteMap:
         codes = S::writeMap();
         break;
-    case 5:
+    case ScriptOperation::ReadMap:
         codes = S::readMap();
         break;
-    case 6:
+    case ScriptOperation::ForceGas:
         codes = S::forceGas();
         break;
-    case 7:
+    case ScriptOperation::Petrol:
         codes = S::petrol();
         break;
-    case 8:
+    case ScriptOperation::Automat:
         codes = S::automat();
         break;
-    case 10:
-        runAction(77);
+    case ScriptOperation::EndOfWrite:
+        runAction(ScriptAction::EndOfWrite);
         return true;
-    case 12:
+    case ScriptOperation::ReadCarNumAndConfiguration:
         codes = S::readCarNumberAndConfiguration();
         break;
-    case 14:
+    case ScriptOperation::SendSensitivity:
         codes = S::sendSensitivity();
         break;
-    case 16:
+    case ScriptOperation::PrepareLoader:
         codes = S::prepareLoader();
         break;
-    case 18:
+    case ScriptOperation::InjectionDetection:
         codes = S::injectionDetection();
         break;
-    case 20:
+    case ScriptOperation::WritePassword:
         codes = S::writePassword();
         break;
-    case 21:
+    case ScriptOperation::WritePasswordAndConfiguration:
         codes = S::writePasswordAndConfiguration();
         break;
-    case 22:
+    case ScriptOperation::ServiceAction:
         codes = S::serviceAction();
         break;
-    case 23:
+    case ScriptOperation::WriteServiceTime:
         codes = S::writeServiceTime();
         break;
-    case 24:
+    case ScriptOperation::ReadServiceTime:
         codes = S::readServiceTime();
         break;
-    case 25:
+    case ScriptOperation::PumpTest:
         codes = S::pumpTest();
         break;
-    case 26:
+    case ScriptOperation::SensitivitySearch:
         codes = S::sensitivitySearch(m_rpmChangeTime());
         break;
-    case 27:
+    case ScriptOperation::SensitivityFinal:
         codes = S::sensitivityFinal();
         break;
-    case 28:
+    case ScriptOperation::ScalerStart:
         codes = S::scalerStart(m_rpmVirtual());
         break;
-    case 29:
+    case ScriptOperation::ScalerFinish:
         codes = S::scalerFinish();
         break;
-    case 30:
+    case ScriptOperation::WriteParams2:
         codes = S::writeParams2();
         break;
-    case 32:
-        runAction(91);
-        runAction(92);
+    case ScriptOperation::WritePendingGroup:
+        runAction(ScriptAction::BuildOperationList);
+        runAction(ScriptAction::LengthOperationList);
         codes = S::writePendingGroup();
         break;
     default:
         if (!Command::isParameterCode(operation))
             return m_operations.contains(operation);
-        runAction(91);
-        runAction(92);
+        runAction(ScriptAction::BuildOperationList);
+        runAction(ScriptAction::LengthOperationList);
         codes = S::writeParameterGroup();
         break;
     }

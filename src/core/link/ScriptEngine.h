@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -92,6 +93,11 @@ public:
     // Builds the script of a requested operation; false when the operation has none.
     bool buildOperation(int operation);
 
+    // Codes the built-in scripts use that nothing handles: an action without its owner's hook,
+    // a bulk write without payload, a list without builder, a condition nobody answers.
+    // Checked once every part is wired; empty in a complete program.
+    QList<int> unhandledCodes() const;
+
     // Stages a request through the link; hooks that send something use this.
     void stage(const Request &request);
 
@@ -136,6 +142,7 @@ private:
     void stageBulk(int code);
     void takeIdentificationLength();
     bool isKnownAction(int code) const;
+    bool isHandled(int code) const;
     bool chainTo(int n);
 
     EcuLink &m_link;

@@ -1,32 +1,25 @@
 #include "session/ConfigChannel.h"
+#include "link/ScriptCodes.h"
 
 #include "config/ConfigScriptHooks.h"
 #include "config/FactoryDefaults.h"
 #include "session/EcuChannel.h"
 #include "settings/Settings_Class.h"
 
-namespace {
-
-constexpr int OperationWriteConfiguration = 2;
-
-} // namespace
-
 ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     : QObject(parent)
     , m_ecu(ecu)
-    , m_transfer(m_record, m_catalogues)
+    , m_transfer(m_model.recordForWriters(), m_catalogues)
     , m_transmitNow(m_locks) {
-    ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer);
+    ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer, m_model);
     wireTransmitNow();
     EcuConnection &connection = ecu.connection();
     connect(&connection, &EcuConnection::identificationDecoded, this,
             &ConfigChannel::takeIdentification);
-    connect(&connection, &EcuConnection::notConnectedEntered, this,
-            [this] { m_catalogues.applyRules(m_record, false); });
-    connect(&m_transfer, &ConfigTransfer::paramBlockDecoded, this, [this] {
-        emit recordReplaced();
-        m_ecu.refreshEcuControls();
+    connect(&connection, &EcuConnection::notConnectedEntered, this, [this] {
+        m_model.edit([this](Configuration_Class &c) { m_catalogues.applyRules(c, false); });
     });
+    connect(&m_transfer, &ConfigTransfer::paramBlockDecoded, &ecu, &EcuChannel::refreshEcuControls);
 }
 
 ConfigChannel::~ConfigChannel() = default;
@@ -48,25 +41,27 @@ void ConfigChannel::setWindowState(std::function<bool()> activated, std::functio
 }
 
 void ConfigChannel::startUp() {
-    FactoryDefaults::startUp(m_record, m_catalogues, {}, m_lastFileLoader);
-    emit recordReplaced();
+    m_model.replace([this](Configuration_Class &c) {
+        FactoryDefaults::startUp(c, m_catalogues, {}, m_lastFileLoader);
+    });
 }
 
 void ConfigChannel::requestFullWrite() {
-    m_ecu.engine().setRequestedOperation(OperationWriteConfiguration);
+    m_ecu.engine().setRequestedOperation(ScriptOperation::WriteConfiguration);
 }
 
 void ConfigChannel::takeIdentification() {
     const Identification &ident = m_ecu.connection().identification();
-    m_record.Program_Name = ident.programName();
-    m_record.Program_Date = ident.programDate();
-    m_record.Program_Version = ident.programVersion();
-    m_record.Version_Code = ident.versionCode();
-    m_record.Work_Gas = ident.workGas();
-    m_record.Work_Petrol = ident.workPetrol();
-    m_record.MAP_OffSet = ident.mapOffset();
-    m_catalogues.applyRules(m_record, true);
-    emit recordReplaced();
+    m_model.replace([&](Configuration_Class &c) {
+        c.Program_Name = ident.programName();
+        c.Program_Date = ident.programDate();
+        c.Program_Version = ident.programVersion();
+        c.Version_Code = ident.versionCode();
+        c.Work_Gas = ident.workGas();
+        c.Work_Petrol = ident.workPetrol();
+        c.MAP_OffSet = ident.mapOffset();
+        m_catalogues.applyRules(c, true);
+    });
 }
 
 void ConfigChannel::wireTransmitNow() {

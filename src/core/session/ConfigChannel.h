@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/Catalogues.h"
+#include "config/ConfigModel.h"
 #include "config/ConfigTransfer.h"
 #include "config/ConfigTransmitNow.h"
 #include "config/Configuration_Class.h"
@@ -27,8 +28,9 @@ public:
     // What "transmit now" asks of the main window: activated once, and enabled.
     void setWindowState(std::function<bool()> activated, std::function<bool()> enabled);
 
-    Configuration_Class &record() { return m_record; }
-    const Configuration_Class &record() const { return m_record; }
+    // Every change of the record goes through the model; record() is for reading.
+    ConfigModel &model() { return m_model; }
+    const Configuration_Class &record() const { return m_model.record(); }
     Catalogues &catalogues() { return m_catalogues; }
     ConfigTransfer &transfer() { return m_transfer; }
     EditorLockSet &locks() { return m_locks; }
@@ -45,10 +47,6 @@ public:
     // exchange ends).
     void requestFullWrite();
 
-signals:
-    // The record changed as a whole (identification, a full read, a file): editors refill.
-    void recordReplaced();
-
 private:
     void takeIdentification();
     void wireTransmitNow();
@@ -56,7 +54,7 @@ private:
     bool transmitAlwaysAllowed() const;
 
     EcuChannel &m_ecu;
-    Configuration_Class m_record;
+    ConfigModel m_model;
     Catalogues m_catalogues;
     ConfigTransfer m_transfer;
     EditorLockSet m_locks;

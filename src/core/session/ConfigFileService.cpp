@@ -1,7 +1,9 @@
 #include "session/ConfigFileService.h"
+#include "link/ScriptCodes.h"
 
 #include "config/CarFileName.h"
 #include "config/ConfigHistory.h"
+#include "config/ConfigModel.h"
 #include "config/ConfigTransfer.h"
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
@@ -14,14 +16,10 @@
 #include <QFileInfo>
 #include <QHash>
 
-namespace {
-constexpr int OperationWriteConfiguration = 2;
-}
-
 ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
     : QObject(parent)
     , parts_(parts)
-    , file_(parts.record, parts.catalogues) {
+    , file_(parts.model.recordForWriters(), parts.catalogues) {
     file_.setRemarkLookup([this](const QString &key) { return remark(key); });
     file_.setTextLookup([this](const QString &key) { return parts_.language.textOnce(key); });
     installOperations();
@@ -42,7 +40,7 @@ void ConfigFileService::installOperations() {
         refreshEcuControls();
     });
     // Action 70: the save at the end of a configuration write.
-    parts_.engine.setAction(70, [this] { saveNow(); });
+    parts_.engine.setAction(ScriptAction::SaveConfigFile, [this] { saveNow(); });
     parts_.engine.setOperation(OperationLoad, [this] {
         loadNow();
         refreshEcuControls();
@@ -50,7 +48,7 @@ void ConfigFileService::installOperations() {
         const bool activated = parts_.windowActivated && parts_.windowActivated();
         // Started here rather than requested: the engine clears the request after this handler.
         if (activated && parts_.settings.Transmit_Now && connected)
-            parts_.engine.buildOperation(OperationWriteConfiguration);
+            parts_.engine.buildOperation(ScriptOperation::WriteConfiguration);
     });
 }
 
@@ -151,7 +149,10 @@ bool ConfigFileService::saveNow() {
     }
     const QString path = currentFilePath();
     file_.setCodePage(parts_.language.codePage());
-    if (!file_.Save_Config(path)) {
+    bool written = false;
+    // A save stamps Date_Save into the record.
+    parts_.model.edit([&](Configuration_Class &) { written = file_.Save_Config(path); });
+    if (!written) {
         post(QStringLiteral("Error_CFG_Save_Failed"),
              path + QStringLiteral("\n") + file_.errorString());
         return false;
@@ -168,7 +169,10 @@ bool ConfigFileService::loadNow() {
     const ConfigFile::Tab tab = activeTab_ ? activeTab_() : ConfigFile::Tab::Configuration;
     const ConfigFile::LoadScope scope = ConfigFile::scopeFor(parts_.settings.Save_Load_Data, tab);
     file_.setCodePage(parts_.language.codePage());
-    if (!file_.Load_Config(loadPath_, scope, connected)) {
+    bool read = false;
+    parts_.model.replace(
+        [&](Configuration_Class &) { read = file_.Load_Config(loadPath_, scope, connected); });
+    if (!read) {
         // A file that is not there reads nothing; one that cannot be read is worth a word.
         if (file_.badData())
             parts_.messages.post(MessagePoster::TextKey, QStringLiteral("Error_CFG_data_bad"),
@@ -191,7 +195,8 @@ void ConfigFileService::loadAtStart() {
 }
 
 void ConfigFileService::setCarNumberText(const QString &text) {
-    carNumber_ = CarNumberRule::apply(text, parts_.record.Car_Num, parts_.settings.CFG_File_Path);
+    carNumber_ =
+        CarNumberRule::apply(text, parts_.model.record().Car_Num, parts_.settings.CFG_File_Path);
     parts_.settings.CFG_File_Name = carNumber_.cfgFileName;
     parts_.transfer.setFileNameKnown(carNumber_.fileNameKnown);
     emit carNumberChanged();
@@ -199,7 +204,7 @@ void ConfigFileService::setCarNumberText(const QString &text) {
 
 void ConfigFileService::refreshFileState() {
     carNumber_.state =
-        CarNumberRule::stateFor(carNumber_.text, parts_.record.Car_Num, currentFilePath());
+        CarNumberRule::stateFor(carNumber_.text, parts_.model.record().Car_Num, currentFilePath());
     if (carNumber_.state == CarNumberRule::FileState::Current)
         carNumber_.carNumberEdited = false;
     emit carNumberChanged();

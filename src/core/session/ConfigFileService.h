@@ -2,12 +2,14 @@
 
 #include "config/CarNumberRule.h"
 #include "config/ConfigFile.h"
+#include "link/ScriptCodes.h"
 
 #include <QObject>
 
 #include <functional>
 
 class Catalogues;
+class ConfigModel;
 class ConfigTransfer;
 class Configuration_Class;
 class Language;
@@ -23,12 +25,12 @@ class Settings_Class;
 class ConfigFileService : public QObject {
     Q_OBJECT
 public:
-    static constexpr int OperationLoad = 9;
-    static constexpr int OperationSave = 11;
+    static constexpr int OperationLoad = ScriptOperation::LoadConfigFile;
+    static constexpr int OperationSave = ScriptOperation::SaveConfigFile;
     static constexpr quint32 ErrorColour = 0xFF0000;
 
     struct Parts {
-        Configuration_Class &record;
+        ConfigModel &model;
         Catalogues &catalogues;
         ConfigTransfer &transfer;
         Settings_Class &settings;

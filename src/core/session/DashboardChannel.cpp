@@ -1,9 +1,14 @@
 #include "session/DashboardChannel.h"
 
+#include "config/ConfigModel.h"
 #include "session/EcuChannel.h"
 #include "settings/Language.h"
+#include "settings/Settings_Class.h"
 
 namespace {
+// PG_Yellow_Wire's function that drives the gas increaser.
+constexpr int YellowWireIncreaser = 2;
+
 StatusColour colourOf(ColourRole role) {
     switch (role) {
     case ColourRole::Good:
@@ -45,9 +50,25 @@ GeneralPageValues DashboardChannel::generalValues() const {
     return GeneralPageValues::fromLiveData(m_ecu.connection().liveData().data(), m_pageOptions);
 }
 
-void DashboardChannel::setCylinders(int injectNum, bool dualInjection, bool haveConfiguration) {
-    m_ecu.connection().liveData().options().injectNum = injectNum;
-    m_dashboard.setCylinders(injectNum, dualInjection, haveConfiguration);
+void DashboardChannel::followConfiguration(ConfigModel &model) {
+    model.follow(this, [this](const Configuration_Class &c) {
+        m_pageOptions.dualInjection = c.DIS_Active_ON;
+        m_pageOptions.increaserWire = c.PG_Yellow_Wire == YellowWireIncreaser;
+        m_dashboard.setCylinders(c.Inject_Num, c.DIS_Active_ON, true);
+        if (c.Inject_Num != m_cylinders) {
+            m_cylinders = c.Inject_Num;
+            emit cylindersChanged(m_cylinders);
+        }
+        if (c.Lambda_ON != m_dashboard.lambdaOn()) {
+            m_dashboard.setLambdaOn(c.Lambda_ON);
+            emit lambdaOnChanged(c.Lambda_ON);
+        }
+    });
+}
+
+void DashboardChannel::followSettings(Settings_Class &settings) {
+    settings.follow(&Settings_Class::TempAUX1_OK, this,
+                    [this](bool usable) { m_pageOptions.aux1Usable = usable; });
 }
 
 void DashboardChannel::onDecoded() {

@@ -6,7 +6,9 @@
 
 #include <QObject>
 
+class ConfigModel;
 class EcuChannel;
+class Settings_Class;
 class Language;
 
 // The status message list and the dashboard, wired to the ECU channel: every decoded live
@@ -24,12 +26,19 @@ public:
     // What the General tab shows for the last decoded reply.
     GeneralPageValues generalValues() const;
     GeneralPageValues::Options &pageOptions() { return m_pageOptions; }
-    // Inject_Num changed (also tells the live data decoder which cylinders to read).
-    void setCylinders(int injectNum, bool dualInjection, bool haveConfiguration);
+    // From now on the page follows the configuration (cylinders, dual injection, yellow
+    // wire, lambda sensor) and the AUX1 sensor state of the settings.
+    void followConfiguration(ConfigModel &model);
+    void followSettings(Settings_Class &settings);
+    int cylinders() const { return m_cylinders; }
 
 signals:
     // After the dashboard took a decoded reply: the views refresh now.
     void liveDataShown();
+    // Inject_Num changed: the injector rows are laid out again.
+    void cylindersChanged(int cylinders);
+    // Lambda_ON changed: the lambda panels are shown or hidden.
+    void lambdaOnChanged(bool on);
 
 private:
     void onDecoded();
@@ -41,4 +50,5 @@ private:
     Dashboard m_dashboard;
     GeneralPageValues::Options m_pageOptions;
     TextLookup m_tr = keyAsText;
+    int m_cylinders = 4;
 };

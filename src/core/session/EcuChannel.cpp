@@ -1,6 +1,7 @@
 #include "session/EcuChannel.h"
+#include "link/ScriptCodes.h"
 
-#include "link/QtSerialPortAdapter.h"
+#include "config/ConfigModel.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
@@ -11,21 +12,22 @@ EcuChannel::EcuChannel(QObject *parent)
     , m_engine(m_link, m_commands)
     , m_connection(m_link, m_engine, m_commands) {
     m_link.setExchangeClient(&m_engine);
-    m_connection.setDecodePreparation([this](LiveDataDecoder &decoder) { prepareDecode(decoder); });
-    m_port.setFactory([this](const QString &name) -> std::unique_ptr<SerialPort> {
-        if (name == PortCatalogue::SimulatorPort && m_simulatorFactory)
-            return m_simulatorFactory();
-        return std::make_unique<QtSerialPortAdapter>();
-    });
-    m_connection.setPortCatalogue(
-        [this] { return m_catalogue.ports(); },
-        [this](const QString &name) { return m_catalogue.isListed(name); });
     connect(&m_connection, &EcuConnection::ecuControlsEnabled, this,
             &EcuChannel::ecuControlsRequested);
     connect(&m_engine, &ScriptEngine::ecuControlsEnabled, this, &EcuChannel::ecuControlsRequested);
-    m_engine.setCondition(207, [this] { return m_settings && m_settings->Save_Load_Data; });
+    m_engine.setCondition(ScriptCondition::SaveLoadData,
+                          [this] { return m_settings && m_settings->Save_Load_Data; });
+}
+
+void EcuChannel::followConfiguration(ConfigModel &model) {
+    model.follow(this, [this](const Configuration_Class &c) {
+        LiveDataDecoder::Options &options = m_connection.liveData().options();
+        options.injectNum = c.Inject_Num;
+        options.mapSensorC1 = c.MAP_Sensor_C1;
+        options.mapSensorC2 = c.MAP_Sensor_C2;
+    });
     m_engine.setRpmSettings([this] { return m_settings ? m_settings->RPM_Change_Time : 0; },
-                            [] { return false; });
+                            [&model] { return model.record().RPM_Virtual_ON; });
 }
 
 EcuChannel::~EcuChannel() {
@@ -44,37 +46,38 @@ void EcuChannel::wireTextsAndMessages(const Language &language, MessagePoster &m
 
 void EcuChannel::useSettings(Settings_Class *settings) {
     m_settings = settings;
-    applySettings();
     connect(&m_connection.portSearch(), &PortSearch::portNameChanged, this,
-            [this](const QString &name) {
-                if (m_settings)
-                    m_settings->Port_Name = name;
-            });
-    connect(m_settings, &Settings_Class::loaded, this, &EcuChannel::applySettings);
+            [this](const QString &name) { m_settings->set(&Settings_Class::Port_Name, name); });
+    followSettings();
 }
 
-void EcuChannel::applySettings() {
-    if (!m_settings)
-        return;
-    m_link.setReplyDelay(m_settings->Reply_Delay);
-    m_catalogue.setSimulatorOn(m_settings->Simulator_ON);
-    m_link.setPortName(m_settings->Port_Name);
-    m_connection.portSearch().setStartPort(m_settings->Port_Name);
-    m_connection.setSearchPort(m_settings->Search_Port);
-    m_connection.setModelNames(
-        {m_settings->Name_Block_PIC_1, m_settings->Name_Block_PIC_2, m_settings->Name_Block_PIC_3});
-}
+void EcuChannel::followSettings() {
+    Settings_Class &s = *m_settings;
+    s.follow(&Settings_Class::Reply_Delay, this, [this](int ms) { m_link.setReplyDelay(ms); });
+    s.follow(&Settings_Class::Port_Name, this, [this](const QString &name) {
+        m_link.setPortName(name);
+        m_connection.portSearch().setStartPort(name);
+    });
+    s.follow(&Settings_Class::Search_Port, this,
+             [this](bool on) { m_connection.setSearchPort(on); });
+    const auto modelNames = [this, &s] {
+        m_connection.setModelNames({s.Name_Block_PIC_1, s.Name_Block_PIC_2, s.Name_Block_PIC_3});
+    };
+    for (auto field : {&Settings_Class::Name_Block_PIC_1, &Settings_Class::Name_Block_PIC_2,
+                       &Settings_Class::Name_Block_PIC_3})
+        s.follow(field, this, [modelNames](const QString &) { modelNames(); });
 
-void EcuChannel::prepareDecode(LiveDataDecoder &decoder) {
-    if (!m_settings)
-        return;
-    LiveDataDecoder::Options &options = decoder.options();
-    if (options.averaging != m_settings->GEN_Averaging && m_settings->GEN_Averaging)
-        decoder.clearWindows();
-    options.averaging = m_settings->GEN_Averaging;
-    options.averagingNum = m_settings->GEN_Averaging_Num;
-    options.pressAveraging = m_settings->PRESS_Averaging;
-    m_link.setReplyDelay(m_settings->Reply_Delay);
+    LiveDataDecoder &decoder = m_connection.liveData();
+    s.follow(&Settings_Class::GEN_Averaging, this, [&decoder](bool on) {
+        // Switching averaging on starts every window afresh.
+        if (on && !decoder.options().averaging)
+            decoder.clearWindows();
+        decoder.options().averaging = on;
+    });
+    s.follow(&Settings_Class::GEN_Averaging_Num, this,
+             [&decoder](int n) { decoder.options().averagingNum = n; });
+    s.follow(&Settings_Class::PRESS_Averaging, this,
+             [&decoder](bool on) { decoder.options().pressAveraging = on; });
 }
 
 void EcuChannel::start() {

@@ -3,7 +3,6 @@
 #include "link/CommandSet.h"
 #include "link/EcuConnection.h"
 #include "link/EcuLink.h"
-#include "link/PortCatalogue.h"
 #include "link/PortRouter.h"
 #include "link/ScriptEngine.h"
 
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class ConfigModel;
 class Language;
 class MessagePoster;
 class Settings_Class;
@@ -27,9 +27,12 @@ public:
     // Texts by key for the connection's displays; its messages, the link's and the engine's
     // go to the message window.
     void wireTextsAndMessages(const Language &language, MessagePoster &messages);
-    // The settings the connection follows; Port_Name is written back when the search picks a
-    // port.
+    // The settings the link and the connection follow from now on; Port_Name is written back
+    // when the search picks a port.
     void useSettings(Settings_Class *settings);
+    // The decoder reads the cylinders and the pressure sensor of the configuration, and the
+    // RPM scaler its virtual-signal choice.
+    void followConfiguration(ConfigModel &model);
     // The start-up step: the port search, or the configured port (opened when listed, else
     // the connect request waits until it is).
     void start();
@@ -39,11 +42,6 @@ public:
     CommandSet &commands() { return m_commands; }
     ScriptEngine &engine() { return m_engine; }
     EcuConnection &connection() { return m_connection; }
-    PortCatalogue &catalogue() { return m_catalogue; }
-    // Makes the simulated ECU's port for the port name SIM (the simulator lives outside core).
-    void setSimulatorPortFactory(std::function<std::unique_ptr<SerialPort>()> factory) {
-        m_simulatorFactory = std::move(factory);
-    }
 
     // EnableEcuControls(on) for every control that needs a connected ECU, from whichever part
     // decides it (connection, scripts, configuration read, work mode).
@@ -55,15 +53,12 @@ signals:
     void ecuControlsRequested(bool on);
 
 private:
-    void applySettings();
-    void prepareDecode(LiveDataDecoder &decoder);
+    void followSettings();
 
     PortRouter m_port;
     EcuLink m_link;
     CommandSet m_commands;
     ScriptEngine m_engine;
     EcuConnection m_connection;
-    PortCatalogue m_catalogue;
-    std::function<std::unique_ptr<SerialPort>()> m_simulatorFactory;
     Settings_Class *m_settings = nullptr;
 };

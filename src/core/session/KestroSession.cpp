@@ -1,10 +1,12 @@
 #include "KestroSession.h"
 
+#include "config/ConfigModel.h"
 #include "config/Key_Store.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
+#include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/LanguageSettings.h"
 #include "settings/MessagePoster.h"
@@ -33,26 +35,55 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_language(std::make_unique<Language>())
     , m_messages(std::make_unique<MessagePoster>(*m_language))
     , m_ecu(std::make_unique<EcuChannel>())
+    , m_ports(std::make_unique<SessionPorts>(*m_ecu))
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
     , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
     // The language folder of the start folder; every settings load applies the language.
     LanguageSettings::attach(*settings_, *m_language, app_.startDir());
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
+    m_ecu->useSettings(settings_.get());
+    m_ports->useSettings(*settings_);
     m_config->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
+    wireModelFollowers();
     wireConfigFiles();
+    reportUnhandledScriptCodes();
+}
+
+// A code no part answers would silently do nothing in a transfer; say so once at start.
+void KestroSession::reportUnhandledScriptCodes() const {
+    const QList<int> missing = m_ecu->engine().unhandledCodes();
+    if (missing.isEmpty())
+        return;
+    QStringList codes;
+    for (const int code : missing)
+        codes << QString::number(code);
+    qCritical("Exchange script codes without a handler: %s", qPrintable(codes.join(u' ')));
+}
+
+// Consumers of the configuration and the settings subscribe once, here.
+void KestroSession::wireModelFollowers() {
+    ConfigModel &model = m_config->model();
+    m_ecu->followConfiguration(model);
+    m_dashboard->followConfiguration(model);
+    m_dashboard->followSettings(*settings_);
+    m_ecu->connection().liveData().setTemperatureTable(&m_temperatures);
+    m_config->transfer().codec().setTemperatureTable(&m_temperatures);
+    // The AUX1 sensor is usable unless the ECU's current error word says otherwise.
+    LiveDataDecoder &decoder = m_ecu->connection().liveData();
+    connect(&decoder, &LiveDataDecoder::decoded, this, [this, &decoder] {
+        settings_->set(&Settings_Class::TempAUX1_OK, !(decoder.data().obdErrorMode & 1));
+    });
 }
 
 void KestroSession::wireConfigFiles() {
     ConfigChannel &config = *m_config;
     m_configFiles = std::make_unique<ConfigFileService>(ConfigFileService::Parts{
-        config.record(), config.catalogues(), config.transfer(), *settings_, *m_language,
+        config.model(), config.catalogues(), config.transfer(), *settings_, *m_language,
         *m_messages, m_ecu->engine(), app_.startDir(),
         [this] { return m_ecu->connection().EcuConnected(); },
         [this] { return m_config->windowActivated(); }, [this] { m_ecu->refreshEcuControls(); }});
     config.setLastFileLoader([this](Configuration_Class &) { m_configFiles->loadAtStart(); });
-    connect(m_configFiles.get(), &ConfigFileService::loaded, &config,
-            &ConfigChannel::recordReplaced);
 }
 
 KestroSession::~KestroSession() = default;
@@ -61,6 +92,10 @@ void KestroSession::load() {
     settings_->load();
     if (!settings_->fileUnderstood())
         reportUnreadableSettings();
+    // Without the table temperatures show as unknown and are never sent.
+    if (!m_temperatures.load(app_.temperatureTablePath()))
+        qInfo("No temperature table %s.dat: temperatures are shown as unknown",
+              qPrintable(app_.programName()));
     m_config->startUp();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/TemperatureTable.h"
 #include "session/AppState.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@ class DashboardChannel;
 class EcuChannel;
 class Language;
 class MessagePoster;
+class SessionPorts;
 class Settings_Class;
 
 // The composition root: creates the program-wide single instances, wires them together and
@@ -34,12 +36,16 @@ public:
     // The settings write of the shutdown; false when the file could not be written.
     bool saveAtExit();
 
+    // ProgramName.dat of the start folder, loaded by load().
+    const TemperatureTable &temperatures() const { return m_temperatures; }
     // Texts by key in the chosen language.
     Language &language() { return *m_language; }
     // Messages for the message window: post(type, text or key, colour).
     MessagePoster &messages() { return *m_messages; }
     // Port, link, script engine and the connection to the ECU.
     EcuChannel &ecu() { return *m_ecu; }
+    // The ports the program can open, "SIM" among them while the simulator is on.
+    SessionPorts &ports() { return *m_ports; }
     // Status messages (KestroMSG_Class), work mode, force-gas buttons, pump test, lamps.
     DashboardChannel &dashboard() { return *m_dashboard; }
     // The configuration record, its catalogues and its transfer to and from the ECU.
@@ -52,12 +58,16 @@ private:
 
     void wireConfigFiles();
     void reportUnreadableSettings();
+    void wireModelFollowers();
+    void reportUnhandledScriptCodes() const;
 
     AppState app_;
+    TemperatureTable m_temperatures;
     std::unique_ptr<Settings_Class> settings_;
     std::unique_ptr<Language> m_language;
     std::unique_ptr<MessagePoster> m_messages;
     std::unique_ptr<EcuChannel> m_ecu;
+    std::unique_ptr<SessionPorts> m_ports;
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
     std::unique_ptr<ConfigFileService> m_configFiles;

@@ -158,6 +158,7 @@ void Settings_Class::setUserDefaults() {
     English_Menu = false;
     Hint_Length = 30;
     setDisplayDefaults();
+    emit changed();
 }
 
 bool Settings_Class::load() {
@@ -169,6 +170,7 @@ bool Settings_Class::load() {
     read(store);
     store.Store_Close();
     emit loaded();
+    emit changed();
     return true;
 }
 

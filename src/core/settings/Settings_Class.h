@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Key_Store;
@@ -212,6 +213,28 @@ public:
     bool writeAtExit();
     QString errorString() const { return error_; }
 
+    // Changes a field and tells its followers; nothing happens when the value is the same.
+    // Every change from outside the settings file goes through here.
+    template <typename T, typename V> void set(T Settings_Class::*field, V &&value) {
+        if (this->*field == value)
+            return;
+        this->*field = std::forward<V>(value);
+        emit changed();
+    }
+    // Calls follower with the field's value now and whenever it changes (a set(), a load, the
+    // defaults), for as long as context lives.
+    template <typename T, typename F>
+    void follow(T Settings_Class::*field, QObject *context, F follower) {
+        auto last = std::make_shared<T>(this->*field);
+        follower(*last);
+        connect(this, &Settings_Class::changed, context, [this, field, last, follower] {
+            if (this->*field == *last)
+                return;
+            *last = this->*field;
+            follower(*last);
+        });
+    }
+
     // Reply_Delay off its default shows its editor in the changed colour.
     bool replyDelayChanged() const { return Reply_Delay != DefaultReplyDelay; }
 
@@ -220,6 +243,8 @@ signals:
     void aboutToWrite();
     // Emitted after load or defaults: the Settings tab shows the values again.
     void loaded();
+    // Some field may have changed (a set(), a load, the defaults).
+    void changed();
 
 private:
     bool write(KeyGroups groups, bool blankSecretKey);

@@ -47,7 +47,7 @@ ConfigFileCommands::ConfigFileCommands(KestroSession &session, TForm_KestroGAS &
         files_.refreshFileState();
     });
     ConfigChannel &config = session_.config();
-    connect(&config, &ConfigChannel::recordReplaced, this, [this] {
+    connect(&config.model(), &ConfigModel::recordReplaced, this, [this] {
         showDateSave();
         files_.refreshFileState();
     });

@@ -51,6 +51,11 @@ void GeneralDashboard::setDashboard(Dashboard *dashboard) {
 
 void GeneralDashboard::attach(DashboardChannel &channel) {
     setDashboard(&channel.dashboard());
+    setCylinderCount(channel.cylinders());
+    setLambdaOn(channel.dashboard().lambdaOn());
+    connect(&channel, &DashboardChannel::cylindersChanged, this,
+            &GeneralDashboard::setCylinderCount);
+    connect(&channel, &DashboardChannel::lambdaOnChanged, this, &GeneralDashboard::setLambdaOn);
     connect(&channel, &DashboardChannel::liveDataShown, this, [this, &channel] {
         showValues(channel.generalValues(), channel.dashboard().connected());
     });

@@ -1,8 +1,8 @@
 #include "MainWindowWiring.h"
 
-#include "EcuSimulator.h"
-#include "SessionPorts.h"
 #include "SimulatedPort.h"
+#include "EcuSimulator.h"
+#include "SimulatorPortSource.h"
 #include "config/ConfigFileCommands.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
@@ -14,6 +14,7 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/MainWindowTexts.h"
 #include "shell/StatusPanel.h"
@@ -39,9 +40,10 @@ MainWindowWiring::~MainWindowWiring() = default;
 
 void MainWindowWiring::wirePorts() {
     EcuChannel &ecu = m_session.ecu();
-    m_ports = std::make_unique<SessionPorts>(ecu);
-    m_ports->useSettings(&m_session.settings());
-    ecu.useSettings(&m_session.settings());
+    m_simulator = std::make_unique<SimulatorPortSource>();
+    SimulatorPortSource *simulator = m_simulator.get();
+    m_session.ports().setSimulator({[simulator] { return simulator->makePort(); },
+                                    [simulator] { return simulator->isPlugged(); }});
     new LinkStatusPanels(ecu.link(), m_window.Panel_PortStatus, m_window.Panel_ProtokolStatus,
                          this);
     connect(&m_window, &TForm_KestroGAS::startUpStep, this, [&ecu] { ecu.start(); });

@@ -4,7 +4,7 @@
 #include <memory>
 
 class KestroSession;
-class SessionPorts;
+class SimulatorPortSource;
 class TForm_KestroGAS;
 class TForm_Port;
 
@@ -26,6 +26,6 @@ private:
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
-    std::unique_ptr<SessionPorts> m_ports;
+    std::unique_ptr<SimulatorPortSource> m_simulator;
     std::unique_ptr<TForm_Port> m_portWindow;
 };

@@ -33,18 +33,15 @@ MainWindowTexts::MainWindowTexts(KestroSession &session, Settings_Class &setting
                 [&settings, &language](bool on) {
                     LanguageSettings::chooseEnglishMenu(settings, language, on);
                 });
-        if (auto *showHint =
-                settingsPage->findChild<QCheckBox *>(QStringLiteral("CheckBox_Show_Hint")))
-            connect(showHint, &QCheckBox::toggled, m_applier, &TextApplier::setShowHint);
     }
     // A settings load may bring another language, hint length or hint choice.
     connect(&settings, &Settings_Class::loaded, this, [this, &settings, mainWindow] {
         if (m_selector)
             m_selector->refill();
-        m_applier->setShowHint(settings.Show_Hint);
         m_applier->applyMainWindow(mainWindow);
     });
-    m_applier->setShowHint(settings.Show_Hint);
+    settings.follow(&Settings_Class::Show_Hint, m_applier,
+                    [this](bool on) { m_applier->setShowHint(on); });
     m_applier->addMainWindow(mainWindow);
 }
 

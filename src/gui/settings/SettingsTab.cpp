@@ -160,40 +160,29 @@ void SettingsTab::applyCaptions() {
 
 void SettingsTab::connectControls() {
     Settings_Class &s = session().settings();
-    const auto bindBox = [this](QCheckBox *box, bool &field) {
-        connect(box, &QCheckBox::toggled, this, [&field](bool on) { field = on; });
+    const auto bindBox = [this, &s](QCheckBox *box, bool Settings_Class::*field) {
+        connect(box, &QCheckBox::toggled, this, [&s, field](bool on) { s.set(field, on); });
     };
-    bindBox(CheckBox_Search_Port, s.Search_Port);
-    bindBox(CheckBox_Simulator_ON, s.Simulator_ON);
-    bindBox(CheckBox_SaveLoadData, s.Save_Load_Data);
-    bindBox(CheckBox_Transmit_Now, s.Transmit_Now);
-    bindBox(CheckBox_checkPassword, s.CheckPassword);
-    bindBox(CheckBox_GEN_Press_Averange, s.PRESS_Averaging);
-    bindBox(CheckBox_CLB_Grid, s.CLB_View_Grid);
+    bindBox(CheckBox_Search_Port, &Settings_Class::Search_Port);
+    bindBox(CheckBox_Simulator_ON, &Settings_Class::Simulator_ON);
+    bindBox(CheckBox_SaveLoadData, &Settings_Class::Save_Load_Data);
+    bindBox(CheckBox_Transmit_Now, &Settings_Class::Transmit_Now);
+    bindBox(CheckBox_checkPassword, &Settings_Class::CheckPassword);
+    bindBox(CheckBox_GEN_Press_Averange, &Settings_Class::PRESS_Averaging);
+    bindBox(CheckBox_CLB_Grid, &Settings_Class::CLB_View_Grid);
+    bindBox(CheckBox_Form_Style, &Settings_Class::Form_Style);
+    bindBox(CheckBox_Show_Hint, &Settings_Class::Show_Hint);
+    bindBox(CheckBox_GEN_Averaging, &Settings_Class::GEN_Averaging);
     connect(Edit_Port_Name, &QLineEdit::editingFinished, this,
-            [this, &s] { s.Port_Name = Edit_Port_Name->text().trimmed(); });
-    connect(CheckBox_Form_Style, &QCheckBox::toggled, this, [this, &s](bool on) {
-        s.Form_Style = on;
-        emit formStyleChanged(on);
-    });
-    connect(CheckBox_Show_Hint, &QCheckBox::toggled, this, [this, &s](bool on) {
-        s.Show_Hint = on;
-        emit showHintChanged(on);
-    });
-    connect(CheckBox_GEN_Averaging, &QCheckBox::toggled, this, [this, &s](bool on) {
-        s.GEN_Averaging = on;
-        UpDown_GEN_Averaging->setEnabled(on);
-        emit averagingChanged(on);
-    });
+            [this, &s] { s.set(&Settings_Class::Port_Name, Edit_Port_Name->text().trimmed()); });
     connect(UpDown_GEN_Averaging, &QSpinBox::valueChanged, this,
-            [&s](int value) { s.GEN_Averaging_Num = value; });
-    connect(UpDown_Reply_Delay, &QSpinBox::valueChanged, this, [this, &s](int value) {
-        s.Reply_Delay = value;
-        colourReplyDelay();
-        emit replyDelayChanged(value);
-    });
+            [&s](int value) { s.set(&Settings_Class::GEN_Averaging_Num, value); });
+    connect(UpDown_Reply_Delay, &QSpinBox::valueChanged, this,
+            [&s](int value) { s.set(&Settings_Class::Reply_Delay, value); });
     connect(UpDown_INI_Delay_Compensation, &QSpinBox::valueChanged, this,
-            [&s](int value) { s.Delay_Compensation = value; });
+            [&s](int value) { s.set(&Settings_Class::Delay_Compensation, value); });
+    // The tab shows whatever changed the settings: its own controls, the General tab, a load.
+    connect(&s, &Settings_Class::changed, this, &SettingsTab::showSettings);
     connect(Button_INI_Default, &QPushButton::clicked, this, &SettingsTab::onDefault);
     connect(Button_INI_Load, &QPushButton::clicked, this, &SettingsTab::onLoad);
     connect(Button_INI_Save, &QPushButton::clicked, this, &SettingsTab::onSave);
@@ -232,14 +221,11 @@ void SettingsTab::colourReplyDelay() {
 
 void SettingsTab::onDefault() {
     session().settings().setUserDefaults();
-    showSettings();
-    emit formStyleChanged(session().settings().Form_Style);
 }
 
 void SettingsTab::onLoad() {
     if (!session().settings().load())
         emit settingsError(session().settings().settingsPath());
-    showSettings();
 }
 
 void SettingsTab::onSave() {

@@ -21,10 +21,6 @@ public:
     void showSettings();
 
 signals:
-    void formStyleChanged(bool stayOnTop);
-    void showHintChanged(bool on);
-    void averagingChanged(bool on);
-    void replyDelayChanged(int ms);
     // A settings file could not be written or read.
     void settingsError(const QString &message);
 

@@ -139,7 +139,8 @@ void TForm_KestroGAS::createPages() {
               new AboutTab(session_)};
     for (TabPage *tab : pages_)
         PageControl_KestroGAS->addTab(tab, tab->objectName());
-    connect(settingsTab, &SettingsTab::formStyleChanged, this, &TForm_KestroGAS::applyFormStyle);
+    session_.settings().follow(&Settings_Class::Form_Style, this,
+                               [this](bool stayOnTop) { applyFormStyle(stayOnTop); });
     connect(settingsTab, &SettingsTab::settingsError, this, [this](const QString &message) {
         auto *box =
             new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);

@@ -233,9 +233,10 @@ private slots:
         QCOMPARE(c.GPG_2Fuel_Temp, 23);
         codec.Decode_Param(147, 6, 0);
         QCOMPARE(c.OBD_Temper_Low, -5);
+        // Without the table the raw value means nothing: the field keeps what it holds.
         codec.setTemperatureTable(nullptr);
         codec.Decode_Param(110, 5, 0);
-        QCOMPARE(c.GPG_2Fuel_Temp, 0);
+        QCOMPARE(c.GPG_2Fuel_Temp, 23);
     }
 
     void injectorLoadInsteadOfSpeed() {

@@ -3,6 +3,7 @@
 #include "EcuSimulator.h"
 #include "config/Catalogues.h"
 #include "config/ConfigFieldTable.h"
+#include "config/ConfigModel.h"
 #include "config/ConfigScriptHooks.h"
 #include "config/ConfigTransfer.h"
 #include "config/Configuration_Class.h"
@@ -25,7 +26,8 @@ struct SimRig {
     EcuLink link{&port};
     CommandSet commands;
     ScriptEngine engine{link, commands};
-    Configuration_Class config;
+    ConfigModel model;
+    Configuration_Class &config = model.recordForWriters();
     Catalogues catalogues;
     TemperatureTable temperatures;
     ConfigTransfer transfer{config, catalogues};
@@ -61,7 +63,7 @@ struct SimRig {
         transfer.codec().setTemperatureTable(&temperatures);
         transfer.host().cfgFileName = [this] { return fileName; };
         transfer.host().setCfgFileName = [this](const QString &name) { fileName = name; };
-        ConfigScriptHooks::install(engine, link, transfer);
+        ConfigScriptHooks::install(engine, link, transfer, model);
         // Stands in for the connection's feature test of the second block.
         engine.setCondition(219, [this] { return config.ruleHolds(FirmwareRule::Rule_20); });
     }

@@ -1,6 +1,7 @@
 #include "config/CarFileName.h"
 #include "config/Catalogues.h"
 #include "config/ConfigTransfer.h"
+#include "link/TemperatureTable.h"
 #include "config/ConfigTransmitNow.h"
 #include "config/Configuration_Class.h"
 #include "config/EditorLockSet.h"
@@ -19,12 +20,14 @@ struct Fixture {
     Configuration_Class config;
     Catalogues catalogues;
     ConfigTransfer transfer{config, catalogues};
+    TemperatureTable temperatures = TemperatureTable::fromBytes(QByteArray(2048, '\x01'));
     QString fileName;
     QString folder;
     QStringList carFilesRead;
     int serviceFlags = 0;
 
     explicit Fixture(int versionCode = 420) {
+        transfer.codec().setTemperatureTable(&temperatures);
         config.Version_Code = versionCode;
         config.Program_Date = QStringLiteral("2015.01.01");
         auto &host = transfer.host();
@@ -50,6 +53,18 @@ QByteArray carNumberReply(const QByteArray &chars) {
 class TestConfigTransfer : public QObject {
     Q_OBJECT
 private slots:
+    // A temperature cannot be encoded without the table, so the ECU keeps its own value.
+    void temperatureParametersStayOutWithoutATable() {
+        Fixture f(420);
+        f.transfer.codec().setTemperatureTable(nullptr);
+        QCOMPARE(f.transfer.Param_Block_Length(), 177);
+        QVERIFY(!f.transfer.collectorList().contains(110));
+        QCOMPARE(f.transfer.Build_Change_List(110), 3);
+        f.transfer.codec().setTemperatureTable(&f.temperatures);
+        QVERIFY(f.transfer.collectorList().isEmpty());
+        QCOMPARE(f.transfer.Build_Change_List(110), 6);
+    }
+
     void fullWriteFrameFor420() {
         Fixture f(420);
         CommandSet commands;

@@ -83,9 +83,9 @@ private slots:
         QFETCH(bool, transmitNow);
         SessionBench bench("4.20");
         QVERIFY(bench.connectAndPoll());
-        bench.session.settings().Transmit_Now = transmitNow;
+        bench.session.settings().set(&Settings_Class::Transmit_Now, transmitNow);
         ConfigChannel &config = bench.session.config();
-        config.record().RPM_Sensitiv = 1210;
+        config.model().set(&Configuration_Class::RPM_Sensitiv, 1210);
         QCOMPARE(config.transmitNow().Transmit_Change(RpmSensitivityParam), transmitNow);
 
         if (transmitNow) {
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(bench.connectAndPoll());
         QSignalSpy messages(&bench.session.ecu().engine(), &ScriptEngine::messagePosted);
         ConfigChannel &config = bench.session.config();
-        config.record().RPM_Sensitiv = 1500;
+        config.model().set(&Configuration_Class::RPM_Sensitiv, 1500);
         const qsizetype before = bench.commands.size();
         config.requestFullWrite();
         QVERIFY(QTest::qWaitFor(
@@ -126,7 +126,7 @@ private slots:
             },
             5000));
 
-        config.record().RPM_Sensitiv = 10;
+        config.model().set(&Configuration_Class::RPM_Sensitiv, 10);
         bench.session.ecu().engine().setRequestedOperation(3);
         QVERIFY(QTest::qWaitFor([&] { return config.record().RPM_Sensitiv == 1500; }, 5000));
         QVERIFY(messages.isEmpty());

@@ -9,6 +9,7 @@
 #include "link/CommandSet.h"
 #include "link/EcuLink.h"
 #include "link/ScriptEngine.h"
+#include "config/ConfigModel.h"
 #include "session/ConfigFileService.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
@@ -36,7 +37,8 @@ QByteArray readAll(const QString &path) {
 // engine on a fake port; connected and the window's state are plain flags.
 struct Rig {
     QTemporaryDir start;
-    Configuration_Class record;
+    ConfigModel model;
+    Configuration_Class &record = model.recordForWriters();
     Catalogues catalogues;
     ConfigTransfer transfer{record, catalogues};
     Settings_Class settings{start.filePath(QStringLiteral("Demo.ini")), start.path(),
@@ -50,7 +52,7 @@ struct Rig {
     bool connected = false;
     bool activated = true;
     int controlRefreshes = 0;
-    ConfigFileService service{{record, catalogues, transfer, settings, language, messages, engine,
+    ConfigFileService service{{model, catalogues, transfer, settings, language, messages, engine,
                                start.path(), [this] { return connected; },
                                [this] { return activated; }, [this] { ++controlRefreshes; }}};
 

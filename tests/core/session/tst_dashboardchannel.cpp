@@ -1,6 +1,8 @@
+#include "config/ConfigModel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class TestDashboardChannel : public QObject {
@@ -38,9 +40,18 @@ void TestDashboardChannel::requestsReachEngineAndCommands() {
     dashboard.requestPumpTest();
     QCOMPARE(ecu.engine().RequestedOperation(), PumpTestState::Operation);
     QCOMPARE(ecu.commands().ServiceFlags & 0x08, 0x08);
-    channel.setCylinders(6, false, true);
+    ConfigModel model;
+    ecu.followConfiguration(model);
+    channel.followConfiguration(model);
+    QSignalSpy rows(&channel, &DashboardChannel::cylindersChanged);
+    model.set(&Configuration_Class::Inject_Num, 6);
     QCOMPARE(ecu.connection().liveData().options().injectNum, 6);
     QCOMPARE(dashboard.forceGas().activeCylinders(), 6);
+    QCOMPARE(rows.count(), 1);
+    // The dual injection system drives half as many gas injectors.
+    model.set(&Configuration_Class::DIS_Active_ON, true);
+    QCOMPARE(dashboard.forceGas().activeCylinders(), 3);
+    QCOMPARE(rows.count(), 1);
     // Status word events raise the marks the scripts test.
     dashboard.updateStatusWord(
         {quint16(StatusWordMonitor::InitialWord | StatusWordMonitor::DataStored |

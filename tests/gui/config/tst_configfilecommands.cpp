@@ -80,7 +80,7 @@ private slots:
     }
 
     void saveDialogNamesTheFileAndTheCar() {
-        session_->config().record().RPM_Sensitiv = 130;
+        session_->config().model().set(&Configuration_Class::RPM_Sensitiv, 130);
         child<QPushButton>("Button_CFG_Save")->click();
         QFileDialog *dialog = openedDialog("SaveDialog_Configuration");
         QVERIFY(dialog);
@@ -102,9 +102,9 @@ private slots:
 
     void hotKeysOpenTheDialogsAndAHistoryCopyLoads() {
         session_->configFiles().setCarNumberText("AB123");
-        session_->config().record().RPM_Sensitiv = 150;
+        session_->config().model().set(&Configuration_Class::RPM_Sensitiv, 150);
         QVERIFY(session_->configFiles().saveNow());
-        session_->config().record().RPM_Sensitiv = 10;
+        session_->config().model().set(&Configuration_Class::RPM_Sensitiv, 10);
         session_->configFiles().setCarNumberText("XY9");
 
         window_->showFromSettings();

@@ -3,6 +3,8 @@
 #include "dashboard/GeneralDashboard.h"
 #include "dashboard/InjectorRowsPanel.h"
 #include "dashboard/ValuePanel.h"
+#include "config/ConfigModel.h"
+#include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -109,8 +111,7 @@ void TestGeneralWithSim::cylinderCountRelaysTheRows() {
     Bench bench;
     QVERIFY(bench.connect());
     for (int n : {6, 2, 8}) {
-        bench.session.dashboard().setCylinders(n, false, true);
-        bench.general.setCylinderCount(n);
+        bench.session.config().model().set(&Configuration_Class::Inject_Num, n);
         QCOMPARE(bench.general.petrolRows()->cylinderCount(), n);
         QCOMPARE(bench.general.gasRows()->cylinderCount(), n);
         QCOMPARE(bench.gasButtons.at(n - 1)->isEnabled(),

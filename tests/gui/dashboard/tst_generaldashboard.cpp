@@ -65,6 +65,7 @@ void TestGeneralDashboard::showsLiveValues() {
     d.pressure = 105;
     d.aux1Temp = 453;
     d.ecuTemp = 251;
+    d.temperaturesKnown = true;
     d.lambdaVolt = 45;
     d.petrolTime = {3456, 3999, 0, 0, 0, 0, 0, 0};
     d.petrolTimeAvg = {3456, 4009, 0, 0, 0, 0, 0, 0};

@@ -72,8 +72,7 @@ private slots:
         QCOMPARE(pages->tabText(0), QString("F1 General"));
 
         QVERIFY(!save->toolTip().isEmpty());
-        showHint->setChecked(true);
-        showHint->setChecked(false);
+        settings.set(&Settings_Class::Show_Hint, false);
         QVERIFY(save->toolTip().isEmpty());
 
         session.messages().setIntervals(1, 1);
