@@ -13,7 +13,10 @@ const QColor Purple(128, 0, 128);
 
 LambdaPicture::LambdaPicture(QWidget *parent)
     : QWidget(parent)
-    , m_background(DashboardColours::buttonFace()) {}
+    , m_background(DashboardColours::buttonFace()) {
+    // Paints every pixel of itself: the parent need not be repainted under each new value.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void LambdaPicture::setHistory(const LambdaHistory *history) {
     m_history = history;
@@ -21,6 +24,8 @@ void LambdaPicture::setHistory(const LambdaHistory *history) {
 }
 
 void LambdaPicture::setBackground(const QColor &colour) {
+    if (colour == m_background)
+        return;
     m_background = colour;
     update();
 }

@@ -8,7 +8,10 @@ constexpr int TextMargin = 3;
 }
 
 ValuePanel::ValuePanel(QWidget *parent)
-    : QWidget(parent) {}
+    : QWidget(parent) {
+    // A filled panel covers itself: its parent is not repainted under it on every new value.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_filled);
+}
 
 void ValuePanel::setText(const QString &text) {
     if (text == m_text)
@@ -17,22 +20,32 @@ void ValuePanel::setText(const QString &text) {
     update();
 }
 
+// Values are set on every live-data reply: only a real change repaints.
 void ValuePanel::setBackground(const QColor &colour) {
+    if (colour == m_background)
+        return;
     m_background = colour;
     update();
 }
 
 void ValuePanel::setTextColour(const QColor &colour) {
+    if (colour == m_textColour)
+        return;
     m_textColour = colour;
     update();
 }
 
 void ValuePanel::setFilled(bool filled) {
+    if (filled == m_filled)
+        return;
     m_filled = filled;
+    setAttribute(Qt::WA_OpaquePaintEvent, filled);
     update();
 }
 
 void ValuePanel::setAlignment(Qt::Alignment alignment) {
+    if (alignment == m_alignment)
+        return;
     m_alignment = alignment;
     update();
 }

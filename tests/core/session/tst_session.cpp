@@ -2,6 +2,7 @@
 #include "session/HotKeyTable.h"
 #include "session/KestroSession.h"
 #include "session/LoaderUpdate.h"
+#include "session/WindowPlacement.h"
 #include "session/WindowScaling.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
@@ -113,6 +114,25 @@ private slots:
         KestroSession again(AppState(dir.path(), "Demo"));
         again.load();
         QVERIFY(again.settings().fileUnderstood());
+    }
+
+    void windowPlacement_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("on the screen") << QPoint(100, 100) << QPoint(100, 100);
+        QTest::newRow("on the second screen") << QPoint(2000, 100) << QPoint(2000, 100);
+        QTest::newRow("mostly off, title bar reachable") << QPoint(-700, 30) << QPoint(-700, 30);
+        QTest::newRow("far right") << QPoint(32767, 0) << QPoint(0, 24);
+        QTest::newRow("far up and left") << QPoint(-32767, -32767) << QPoint(0, 24);
+        QTest::newRow("title bar above the screens") << QPoint(100, -100) << QPoint(0, 24);
+        QTest::newRow("below the second screen") << QPoint(2000, 1050) << QPoint(0, 24);
+    }
+    void windowPlacement() {
+        QFETCH(QPoint, stored);
+        QFETCH(QPoint, expected);
+        const QRect primary(0, 24, 1920, 1056); // below a panel
+        const QList<QRect> screens{primary, QRect(1920, 0, 1280, 1024)};
+        QCOMPARE(WindowPlacement::topLeft(stored, QSize(800, 600), screens, primary), expected);
     }
 
     void hotKeys_data() {
