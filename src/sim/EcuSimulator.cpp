@@ -4,10 +4,14 @@
 #include "SimParameterTable.h"
 #include "link/Frame.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <bit>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSim, "kestro.sim")
 
 enum Command : quint8 {
     Connect = 33,
@@ -80,6 +84,11 @@ void EcuSimulator::resetMemories() {
     for (int i = 0; i < RcTableLength; ++i)
         m_rcTable.append(static_cast<char>(i * 2));
     setDefaultParameters();
+}
+
+void EcuSimulator::setMap(const QByteArray &points) {
+    if (points.size() == MapLength)
+        m_map = points;
 }
 
 void EcuSimulator::resetCorrection() {
@@ -198,30 +207,62 @@ int EcuSimulator::requestLength(quint8 address, quint8 command) const {
         return RequestSplitter::NotAFrame;
     if (isSimpleRequest(command) || SimParameterTable::isParameterCode(command))
         return SimpleLength;
-    const int announced = m_announcedLength;
+    const int required = requiredWriteLength(command);
+    if (required != RequestSplitter::NotAFrame && announcementCovers(command))
+        return m_announcedLength;
+    return required;
+}
+
+int EcuSimulator::requiredWriteLength(quint8 command) const {
     switch (command) {
     case WritePassword:
-        return announced ? announced : PasswordLength + 3;
+        return PasswordLength + 3;
     case WriteServiceTime:
     case WriteCarNumber:
-        return announced ? announced : 11;
+        return CarNumberLength + 3;
     case WriteMap:
-        return announced ? announced : MapLength + 3;
+        return MapLength + 3;
     case WriteCorrection:
-        return announced ? announced : correctionLength();
+        return correctionLength();
     case WriteRcTable:
-        return announced ? announced : RcTableLength + 3;
+        return RcTableLength + 3;
     case WriteParams:
     case WriteParams2:
-        return announced ? announced : RequestSplitter::ScanEntries;
+        return RequestSplitter::ScanEntries;
     default:
         return RequestSplitter::NotAFrame;
     }
 }
 
+bool EcuSimulator::fitsWriteLength(quint8 command, qsizetype frameLength) const {
+    const int required = requiredWriteLength(command);
+    if (required == RequestSplitter::ScanEntries)
+        return frameLength % 3 == 0;
+    return frameLength == required;
+}
+
+bool EcuSimulator::announcementCovers(quint8 command) const {
+    return m_announcedLength > 0 && (m_announcementUsedBy == 0 || m_announcementUsedBy == command);
+}
+
+void EcuSimulator::followAnnouncement(quint8 command) {
+    if (command == AnnounceLength)
+        return;
+    const bool bulk = requiredWriteLength(command) != RequestSplitter::NotAFrame;
+    if (bulk && announcementCovers(command)) {
+        m_announcementUsedBy = command;
+        return;
+    }
+    m_announcedLength = 0;
+    m_announcementUsedBy = 0;
+}
+
 QByteArray EcuSimulator::handle(const QByteArray &frame) {
     if (static_cast<quint8>(frame.at(0)) == Frame::LoaderAddress)
         return m_bootLoader.handle(frame);
+    // The application answers again: it runs the firmware the boot loader took.
+    if (const auto version = m_bootLoader.takeFlashedVersion())
+        m_identity.firmwareVersion = *version;
     return handleEcu(frame);
 }
 
@@ -229,10 +270,12 @@ QByteArray EcuSimulator::handleEcu(const QByteArray &frame) {
     const auto command = static_cast<quint8>(frame.at(1));
     const auto byte2 = static_cast<quint8>(frame.size() > 3 ? frame.at(2) : 0);
     const auto byte3 = static_cast<quint8>(frame.size() > 4 ? frame.at(3) : 0);
+    followAnnouncement(command);
     if (SimParameterTable::isParameterCode(command)) {
         storeParameter(command, byte2, byte3);
         if (command == SensitivityCode && (byte2 & SensitivityStartFlag))
             m_sensitivityEvent = true;
+        markDataStored();
         return ack(command);
     }
     switch (command) {
@@ -242,6 +285,7 @@ QByteArray EcuSimulator::handleEcu(const QByteArray &frame) {
     case AnnounceLength: {
         const int length = byte2 << 8 | byte3;
         m_announcedLength = length >= 3 && length <= Frame::MaxLength ? length : 0;
+        m_announcementUsedBy = 0;
         return ack(command);
     }
     case ServiceAction:
@@ -252,7 +296,15 @@ QByteArray EcuSimulator::handleEcu(const QByteArray &frame) {
     }
     if (isSimpleRequest(command))
         return readReply(command);
-    m_announcedLength = 0;
+    if (!fitsWriteLength(command, frame.size())) {
+        // A real ECU stores nothing from such a frame; the PC times out and repeats it.
+        const int required = requiredWriteLength(command);
+        qCWarning(lcSim, "Write %d ignored: %d bytes, the command needs %s", command,
+                  int(frame.size()),
+                  required == RequestSplitter::ScanEntries ? "3k + 3"
+                                                           : qPrintable(QString::number(required)));
+        return {};
+    }
     return handleWrite(command, frame.mid(2, frame.size() - 3));
 }
 
@@ -319,7 +371,15 @@ QByteArray EcuSimulator::handleWrite(quint8 command, const QByteArray &payload) 
     default:
         return {};
     }
+    markDataStored();
     return ack(command);
+}
+
+void EcuSimulator::markDataStored() {
+    if (m_detectionReadsLeft > 0)
+        return; // the detection reports its own store when it is done
+    m_savedBitGap = m_savedBitShown;
+    m_savedReadsLeft = SavedBitLiveReads;
 }
 
 void EcuSimulator::storeParameters(const QByteArray &payload) {
@@ -414,8 +474,15 @@ quint8 EcuSimulator::gasMask() const {
 }
 
 void EcuSimulator::serviceAction(quint8 flags) {
-    if (flags & DetectInjection)
+    if (flags & DetectInjection) {
+        // The PC waits for the data-saved bit as the detection's result: an earlier store
+        // must not answer for it.
         m_detectionReadsLeft = DetectionLiveReads;
+        m_savedReadsLeft = 0;
+        m_savedBitGap = false;
+    } else {
+        markDataStored();
+    }
     if (flags & ClearAccidentCounter)
         m_identity.accidentCounter = 0;
     if (flags & ClearErrors) {
@@ -440,7 +507,7 @@ void EcuSimulator::finishDetection() {
     else if (m_injectionType == InjectionType::NonSequential)
         a |= 0x20;
     storeParameter(65, a, static_cast<quint8>(flags.at(1)));
-    m_savedReadsLeft = SavedBitLiveReads;
+    markDataStored();
 }
 
 // Time
@@ -544,7 +611,7 @@ quint16 EcuSimulator::statusWord() const {
         status |= PressureNormal;
     if (onGas)
         status |= PumpRunning;
-    if (m_savedReadsLeft > 0)
+    if (m_savedReadsLeft > 0 && !m_savedBitGap)
         status |= DataSaved;
     if (m_sensitivityEvent)
         status |= SensitivitySet;
@@ -581,7 +648,8 @@ QByteArray EcuSimulator::liveData() {
     frame[2] = static_cast<char>(reportedWorkMode() | (m_cpuClockBit ? 0x80 : 0));
     const quint8 mask = gasMask();
     frame[3] = static_cast<char>(mask);
-    SimEncoding::put16(frame, 4, statusWord());
+    const quint16 status = statusWord();
+    SimEncoding::put16(frame, 4, status);
     SimEncoding::put16(frame, 6, m_currentErrors);
     fillLiveSensors(frame);
     SimEncoding::put16(frame, 70, m_storedFaults);
@@ -589,7 +657,10 @@ QByteArray EcuSimulator::liveData() {
     frame[73] = static_cast<char>(m_errorInjectors);
     frame.back() =
         static_cast<char>(Frame::checksum(QByteArrayView(frame).first(frame.size() - 1)));
-    if (m_savedReadsLeft > 0)
+    m_savedBitShown = status & DataSaved;
+    if (m_savedBitGap)
+        m_savedBitGap = false;
+    else if (m_savedReadsLeft > 0)
         --m_savedReadsLeft;
     m_sensitivityEvent = false;
     return frame;

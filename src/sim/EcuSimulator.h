@@ -62,7 +62,8 @@ public:
     static constexpr int MapLength = MapPoints * 6;
     // Live data replies the injection-type detection takes before it reports its result.
     static constexpr int DetectionLiveReads = 3;
-    // Live data replies that show the data-saved bit.
+    // Live data replies that show the data-saved bit after a store: long enough for a poll
+    // to catch it, short enough that the next store raises it anew.
     static constexpr int SavedBitLiveReads = 4;
     static constexpr int PumpTestMs = 8000;
     // Automatic mode switches to gas once the reducer is this warm (0.1 degC).
@@ -103,6 +104,8 @@ public:
     QList<int> block2List() const;
 
     const QByteArray &map() const { return m_map; }
+    // Puts a map of MapLength bytes (the write frame's payload) into the ECU's memory.
+    void setMap(const QByteArray &points);
     const QByteArray &correctionTables() const { return m_correction; }
     int correctionLength() const;
     const QByteArray &password() const { return m_password; }
@@ -127,9 +130,19 @@ signals:
 
 private:
     int requestLength(quint8 address, quint8 command) const;
+    // Frame length a bulk write needs (RequestSplitter::ScanEntries: any 3k + 3), or
+    // RequestSplitter::NotAFrame for a command that is no bulk write.
+    int requiredWriteLength(quint8 command) const;
+    bool fitsWriteLength(quint8 command, qsizetype frameLength) const;
+    // Whether the last length announcement sizes this bulk write: the frame right after it,
+    // and the same command again when its acknowledgement was lost and the PC repeats it.
+    bool announcementCovers(quint8 command) const;
+    void followAnnouncement(quint8 command);
     QByteArray handle(const QByteArray &frame);
     QByteArray handleEcu(const QByteArray &frame);
     QByteArray handleWrite(quint8 command, const QByteArray &payload);
+    // The ECU reports the data stored on the next live data replies.
+    void markDataStored();
     QByteArray readReply(quint8 command);
     void storeParameters(const QByteArray &payload);
     void storeParameter(int code, quint8 a, quint8 b);
@@ -160,6 +173,7 @@ private:
     RequestSplitter m_splitter;
     bool m_plugged = true;
     int m_announcedLength = 0;
+    quint8 m_announcementUsedBy = 0; // the bulk write that took the announcement, 0 none yet
 
     QHash<int, std::array<quint8, 2>> m_parameters;
     QByteArray m_map;
@@ -185,6 +199,8 @@ private:
     InjectionType m_injectionType = InjectionType::Sequential;
     int m_detectionReadsLeft = 0;
     int m_savedReadsLeft = 0;
+    bool m_savedBitShown = false; // the last live data reply carried the data-saved bit
+    bool m_savedBitGap = false;   // one reply without it first, so a new store is a new edge
     bool m_sensitivityEvent = false;
     int m_pumpTestMs = -1;
     bool m_pumpLabelHidden = false;

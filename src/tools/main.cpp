@@ -2,11 +2,15 @@
 // talk to it through a real serial device.
 
 #include "EcuSimulator.h"
+#include "FirmwareFileBuilder.h"
 #include "PtyServer.h"
 #include "SimConsole.h"
+#include "SimEncoding.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -83,8 +87,26 @@ void addOptions(QCommandLineParser &parser) {
          QStringLiteral("s")},
         {QStringLiteral("log-replies"),
          QStringLiteral("Print \"reply <address> <command>\" for every reply sent.")},
+        {QStringLiteral("write-temperature-table"),
+         QStringLiteral("Write the temperature table matching this ECU's sensor to the file (the\n"
+                        "program's ProgramName.dat) and exit; an existing file is left alone."),
+         QStringLiteral("path")},
         {QStringLiteral("replug-after"),
          QStringLiteral("Plug it in again s seconds after pulling it."), QStringLiteral("s")},
+        {QStringLiteral("boot-device"),
+         QStringLiteral("Device letter of the boot loader (default L)."), QStringLiteral("letter"),
+         QStringLiteral("L")},
+        {QStringLiteral("boot-version"),
+         QStringLiteral("Boot loader version, 0..255 (default 17 = 0.17; below 5 asks for an "
+                        "ignition cycle)."),
+         QStringLiteral("n"), QStringLiteral("17")},
+        {QStringLiteral("write-firmware"),
+         QStringLiteral("Write a firmware file for this boot loader to path (version from "
+                        "--file-version) before serving."),
+         QStringLiteral("path")},
+        {QStringLiteral("file-version"),
+         QStringLiteral("Version d.dd written into that file (default: the ECU's firmware)."),
+         QStringLiteral("version")},
     });
 }
 
@@ -128,6 +150,22 @@ void scheduleUnplug(const QCommandLineParser &parser, PtyServer &server, QTextSt
     });
 }
 
+// A firmware file the simulated boot loader takes, for trying the loader by hand.
+bool writeFirmware(const QCommandLineParser &parser, EcuSimulator &ecu) {
+    const QString path = parser.value(QStringLiteral("write-firmware"));
+    const QString version = parser.isSet(QStringLiteral("file-version"))
+                                ? parser.value(QStringLiteral("file-version"))
+                                : ecu.identity().firmwareVersion;
+    const QByteArray image =
+        FirmwareFileBuilder::typical(ecu.bootLoader().deviceLetter, version, 4000);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+        QTextStream(stderr) << "kestro-ecusim: cannot write " << path << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
 // Console commands from standard input, one per line; answers go to standard output.
 void readCommands(QCoreApplication &app, SimConsole &console, QTextStream &out) {
     auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
@@ -152,6 +190,22 @@ void readCommands(QCoreApplication &app, SimConsole &console, QTextStream &out) 
                      });
 }
 
+// The program reads the same curve the simulated sensor follows, so it shows real temperatures.
+int writeTemperatureTable(const QString &path) {
+    QTextStream err(stderr);
+    if (QFileInfo::exists(path)) {
+        err << path << " exists; left as it is" << Qt::endl;
+        return 0;
+    }
+    QSaveFile file(path);
+    const QByteArray table = SimEncoding::temperatureTable();
+    if (!file.open(QIODevice::WriteOnly) || file.write(table) != table.size() || !file.commit()) {
+        err << "kestro-ecusim: cannot write " << path << ": " << file.errorString() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -160,6 +214,8 @@ int main(int argc, char *argv[]) {
     QCommandLineParser parser;
     addOptions(parser);
     parser.process(app);
+    if (parser.isSet(QStringLiteral("write-temperature-table")))
+        return writeTemperatureTable(parser.value(QStringLiteral("write-temperature-table")));
 
     const auto seed = static_cast<quint32>(intOption(parser, QStringLiteral("seed"), 1));
     EcuSimulator ecu(identityFrom(parser), seed);
@@ -170,6 +226,13 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(QStringLiteral("sensor-faults")))
         ecu.setSensorFaults(
             static_cast<quint16>(parser.value(QStringLiteral("sensor-faults")).toUInt(nullptr, 0)));
+
+    const QString bootDevice = parser.value(QStringLiteral("boot-device"));
+    ecu.bootLoader().deviceLetter = bootDevice.isEmpty() ? 'L' : bootDevice.at(0).toLatin1();
+    ecu.bootLoader().bootVersion =
+        static_cast<quint8>(qBound(0, intOption(parser, QStringLiteral("boot-version"), 17), 255));
+    if (parser.isSet(QStringLiteral("write-firmware")) && !writeFirmware(parser, ecu))
+        return 1;
 
     PtyServer server(&ecu);
     server.setPaced(!parser.isSet(QStringLiteral("fast")));

@@ -3,6 +3,7 @@
 #include "link/Frame.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -34,6 +35,22 @@ QByteArray bulkWrite(EcuSimulator &ecu, quint8 command, const QByteArray &payloa
     return exchange(ecu, frame);
 }
 
+bool showsDataSaved(EcuSimulator &ecu) {
+    return static_cast<quint8>(exchange(ecu, simple(49)).at(4)) & EcuSimulator::DataSaved;
+}
+
+QByteArray announce(int length) {
+    return twoByte(35, static_cast<quint8>(length >> 8), static_cast<quint8>(length & 0xFF));
+}
+
+// Two parameter entries whose first six frame bytes already close with a valid checksum: only
+// the announced length tells the ECU that the frame goes on.
+QByteArray checksumTrapEntries(quint8 command, quint8 first, quint8 second) {
+    const auto b = static_cast<quint8>(second - (Frame::EcuAddress + command + first + 10));
+    const char entries[] = {char(first), 10, char(b), char(second), 4, 5};
+    return QByteArray(entries, sizeof entries);
+}
+
 QByteArray payloadOf(const QByteArray &reply) {
     return reply.mid(2, reply.size() - 3);
 }
@@ -63,6 +80,15 @@ private slots:
     void serviceTimeRoundTrip();
     void correctionSizedByAxes();
     void writeWithoutAnnouncement();
+    void dataSavedAfterEveryStore_data();
+    void dataSavedAfterEveryStore();
+    void nextStoreRaisesTheBitAgain();
+    void detectionIsNotAnsweredByAnEarlierStore();
+    void resentFrameKeepsTheAnnouncement_data();
+    void resentFrameKeepsTheAnnouncement();
+    void announcementEndsWithAnotherRequest();
+    void wrongLengthWriteIgnored_data();
+    void wrongLengthWriteIgnored();
     void injectionDetection();
     void pumpTestRunsItsBits();
     void clearErrors();
@@ -275,6 +301,148 @@ void TestEcuSimulator::writeWithoutAnnouncement() {
     const QByteArray map = pattern(54, 1);
     QCOMPARE(exchange(ecu, Frame::make(29, 60, map)), Frame::make(29, 60));
     QCOMPARE(ecu.map(), map);
+}
+
+void TestEcuSimulator::dataSavedAfterEveryStore_data() {
+    QTest::addColumn<QByteArray>("request");
+    const auto bulk = [](quint8 command, int size) {
+        return Frame::make(Frame::EcuAddress, command, pattern(size, command));
+    };
+    QTest::newRow("parameters") << Frame::make(29, 59, QByteArray::fromHex("5f0a03"));
+    QTest::newRow("second block") << Frame::make(29, 63, QByteArray::fromHex("81000a"));
+    QTest::newRow("single parameter") << twoByte(95, 10, 3);
+    QTest::newRow("map") << bulk(60, EcuSimulator::MapLength);
+    QTest::newRow("correction") << bulk(61, 732);
+    QTest::newRow("password") << bulk(56, EcuSimulator::PasswordLength);
+    QTest::newRow("service time") << bulk(57, 8);
+    QTest::newRow("car number") << bulk(58, EcuSimulator::CarNumberLength);
+    QTest::newRow("remote control") << bulk(159, EcuSimulator::RcTableLength);
+    QTest::newRow("clear errors") << twoByte(36, 0, EcuSimulator::ClearErrors);
+    QTest::newRow("pump test") << twoByte(36, 0, EcuSimulator::PumpTest);
+}
+
+void TestEcuSimulator::dataSavedAfterEveryStore() {
+    QFETCH(QByteArray, request);
+    EcuSimulator ecu;
+    QVERIFY(!showsDataSaved(ecu));
+    const auto command = static_cast<quint8>(request.at(1));
+    if (request.size() > 5)
+        QCOMPARE(exchange(ecu, announce(int(request.size()))), Frame::make(29, 35));
+    QCOMPARE(exchange(ecu, request), Frame::make(29, command));
+    for (int i = 0; i < EcuSimulator::SavedBitLiveReads; ++i)
+        QVERIFY2(showsDataSaved(ecu), qPrintable(QString::number(i)));
+    QVERIFY(!showsDataSaved(ecu));
+}
+
+// The PC reacts to the bit rising: a store while it still shows must clear it for one reply.
+void TestEcuSimulator::nextStoreRaisesTheBitAgain() {
+    EcuSimulator ecu;
+    QCOMPARE(exchange(ecu, twoByte(95, 10, 3)), Frame::make(29, 95));
+    QVERIFY(showsDataSaved(ecu));
+    QCOMPARE(exchange(ecu, twoByte(95, 11, 3)), Frame::make(29, 95));
+    QVERIFY(!showsDataSaved(ecu));
+    for (int i = 0; i < EcuSimulator::SavedBitLiveReads; ++i)
+        QVERIFY(showsDataSaved(ecu));
+    QVERIFY(!showsDataSaved(ecu));
+}
+
+// The detection script writes the parameters just before it starts the detection and then
+// waits for the bit: only the detection's result may raise it.
+void TestEcuSimulator::detectionIsNotAnsweredByAnEarlierStore() {
+    EcuSimulator ecu;
+    ecu.setInjectionType(EcuSimulator::InjectionType::Mono);
+    QCOMPARE(bulkWrite(ecu, 59, QByteArray::fromHex("5f0a03")), Frame::make(29, 59));
+    QCOMPARE(exchange(ecu, twoByte(36, 0, EcuSimulator::DetectInjection)), Frame::make(29, 36));
+    for (int i = 1; i < EcuSimulator::DetectionLiveReads; ++i)
+        QVERIFY(!showsDataSaved(ecu));
+    QVERIFY(showsDataSaved(ecu));
+    QVERIFY(static_cast<quint8>(ecu.parameter(65).at(0)) & 0x04);
+}
+
+void TestEcuSimulator::resentFrameKeepsTheAnnouncement_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("parameters") << 59 << 95 << 100;
+    QTest::newRow("second block") << 63 << 129 << 130;
+}
+
+// The ack of a bulk write is lost: the PC sends the same frame again without a new
+// announcement, and the ECU takes it whole once more.
+void TestEcuSimulator::resentFrameKeepsTheAnnouncement() {
+    QFETCH(int, command);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    EcuSimulator ecu;
+    const auto code = static_cast<quint8>(command);
+    const QByteArray payload = checksumTrapEntries(code, quint8(first), quint8(second));
+    const QByteArray frame = Frame::make(Frame::EcuAddress, code, payload);
+    QCOMPARE(exchange(ecu, announce(int(frame.size()))), Frame::make(29, 35));
+    ReplyFaults::Settings lost;
+    lost.dropEvery = 1;
+    ecu.faults().setSettings(lost);
+    QVERIFY(exchange(ecu, frame).isEmpty());
+    ecu.faults().reset();
+    ecu.setParameter(first, 0, 0);
+    ecu.setParameter(second, 0, 0);
+
+    QCOMPARE(exchange(ecu, frame), Frame::make(29, code));
+    QCOMPARE(ecu.parameter(first), payload.mid(1, 2));
+    QCOMPARE(ecu.parameter(second), payload.mid(4, 2));
+}
+
+// A later write without its own announcement is not sized by an old one.
+void TestEcuSimulator::announcementEndsWithAnotherRequest() {
+    EcuSimulator ecu;
+    QCOMPARE(bulkWrite(ecu, 60, pattern(EcuSimulator::MapLength, 1)), Frame::make(29, 60));
+    exchange(ecu, simple(49));
+    const QByteArray map = pattern(EcuSimulator::MapLength, 2);
+    QCOMPARE(exchange(ecu, Frame::make(29, 60, map)), Frame::make(29, 60));
+    QCOMPARE(ecu.map(), map);
+}
+
+void TestEcuSimulator::wrongLengthWriteIgnored_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("payloadSize");
+    QTest::newRow("map short") << 60 << EcuSimulator::MapLength - 1;
+    QTest::newRow("map long") << 60 << EcuSimulator::MapLength + 3;
+    QTest::newRow("correction of other axes") << 61 << 731;
+    QTest::newRow("password") << 56 << 60;
+    QTest::newRow("service time") << 57 << 9;
+    QTest::newRow("car number") << 58 << 7;
+    QTest::newRow("parameters not whole entries") << 59 << 4;
+    QTest::newRow("second block not whole entries") << 63 << 5;
+    QTest::newRow("remote control") << 159 << 127;
+}
+
+void TestEcuSimulator::wrongLengthWriteIgnored() {
+    QFETCH(int, command);
+    QFETCH(int, payloadSize);
+    EcuSimulator ecu;
+    const auto code = static_cast<quint8>(command);
+    QByteArray payload(payloadSize, '\x5f');
+    const QByteArray frame = Frame::make(Frame::EcuAddress, code, payload);
+    const QByteArray map = ecu.map();
+    const QByteArray correction = ecu.correctionTables();
+    const QByteArray password = ecu.password();
+    const QByteArray carNumber = ecu.carNumber();
+    const QByteArray rcTable = ecu.rcTable();
+    const QByteArray param95 = ecu.parameter(95);
+    QCOMPARE(exchange(ecu, announce(int(frame.size()))), Frame::make(29, 35));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^Write %1 ignored: %2 bytes").arg(command).arg(frame.size())));
+    QVERIFY(exchange(ecu, frame).isEmpty());
+
+    QCOMPARE(ecu.map(), map);
+    QCOMPARE(ecu.correctionTables(), correction);
+    QCOMPARE(ecu.password(), password);
+    QCOMPARE(ecu.carNumber(), carNumber);
+    QCOMPARE(ecu.rcTable(), rcTable);
+    QCOMPARE(ecu.parameter(95), param95);
+    QCOMPARE(ecu.serviceTime().speed, EcuSimulator::ServiceTime().speed);
+    QVERIFY(!showsDataSaved(ecu));
 }
 
 void TestEcuSimulator::injectionDetection() {

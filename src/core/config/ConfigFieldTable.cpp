@@ -331,6 +331,9 @@ void addEditorMetadata(QList<ConfigField> &t) {
         {QStringLiteral("MAP_Sensor_C1"), F::Coefficient},
         {QStringLiteral("MAP_Sensor_C2"), F::NegativeCoefficient},
     };
+    const QStringList levelThresholds{QStringLiteral("Level1"), QStringLiteral("Level2"),
+                                      QStringLiteral("Level3"), QStringLiteral("Level4"),
+                                      QStringLiteral("Level5")};
     // Editors that send another parameter than the one carrying the field, or nothing.
     const QHash<QString, int> sends{
         {QStringLiteral("PG_RPM"), 80},
@@ -358,7 +361,7 @@ void addEditorMetadata(QList<ConfigField> &t) {
     for (ConfigField &f : t) {
         if (f.param > 0)
             f.sends = sends.value(f.key, f.param);
-        f.format = formats.value(f.key, F::Plain);
+        f.format = levelThresholds.contains(f.key) ? F::LevelVolts : formats.value(f.key, F::Plain);
         if (f.group == Group::ErrorRecords || f.key == QLatin1String("OBD_ON") ||
             f.key == QLatin1String("RPM_Divider"))
             f.sendsAlways = true;

@@ -87,7 +87,7 @@ void EcuLink::setPortSearchQuery(std::function<bool()> query) {
     m_portSearch = std::move(query);
 }
 
-bool EcuLink::ecuConnected() const {
+bool EcuLink::EcuConnected() const {
     return m_connected();
 }
 
@@ -286,7 +286,7 @@ void EcuLink::handleValidReply() {
     if (address == Frame::EcuAddress || address == Frame::LoaderAddress)
         emit goodReply(address);
     if (address == Frame::EcuAddress && m_client)
-        m_client->runScript();
+        m_client->RunScript();
     else if (address == Frame::LoaderAddress && m_loader)
         m_loader->onReply();
 }
@@ -345,7 +345,7 @@ void EcuLink::Timer_ConnectTimer() {
     m_sending.stop();
     if (m_client)
         m_client->clearRequestedOperation();
-    if (ecuConnected()) {
+    if (EcuConnected()) {
         ComPortAfterOpen();
     } else if (loaderMode()) {
         m_loader->onWatchdog();

@@ -9,7 +9,7 @@ public:
     // A request was staged: the engine stops after its current action.
     virtual void raiseWaitFlag() = 0;
     // A valid reply from the ECU application arrived.
-    virtual void runScript() = 0;
+    virtual void RunScript() = 0;
     // A reply timed out: move back by that many cells and run, so the request is built again.
     virtual void stepBack(int cells) = 0;
     // Build the connect script and run it (it stages the connect request).

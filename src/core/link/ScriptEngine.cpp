@@ -266,7 +266,16 @@ void ScriptEngine::dispatch(int code) {
         reportScriptError(code);
 }
 
+void ScriptEngine::markUnserved(const QList<int> &codes) {
+    for (const int code : codes) {
+        if (!m_unserved.contains(code))
+            m_unserved << code;
+    }
+}
+
 bool ScriptEngine::isHandled(int code) const {
+    if (m_unserved.contains(code))
+        return true;
     if (inRange(code, 200, 254))
         return isBuiltInCondition(code) || m_conditions.contains(code);
     if (isBulkWrite(code))
@@ -505,7 +514,7 @@ bool ScriptEngine::builtInAction(int code) {
         if (condition(ScriptCondition::AutoSaveDue)) {
             m_requestedOperation = 0;
             runAction(ScriptAction::SaveConfigFile);
-            emit ecuControlsEnabled(m_link.ecuConnected());
+            emit ecuControlsEnabled(m_link.EcuConnected());
         }
         return true;
     case ScriptAction::ShowLoader:

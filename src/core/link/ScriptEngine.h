@@ -97,15 +97,18 @@ public:
     // a bulk write without payload, a list without builder, a condition nobody answers.
     // Checked once every part is wired; empty in a complete program.
     QList<int> unhandledCodes() const;
+    // Codes whose owners are knowingly absent from this build: they do nothing (a condition
+    // does not hold) and the check above leaves them out.
+    void markUnserved(const QList<int> &codes);
+    const QList<int> &unservedCodes() const { return m_unserved; }
 
     // Stages a request through the link; hooks that send something use this.
     void stage(const Request &request);
 
-    void RunScript();
+    void RunScript() override;
 
     // ExchangeClient
     void raiseWaitFlag() override { m_wait = true; }
-    void runScript() override { RunScript(); }
     void stepBack(int cells) override;
     void startConnectScript() override;
     void restageConnect() override;
@@ -166,6 +169,7 @@ private:
     QHash<int, Payload> m_payloads;
     QHash<int, Action> m_operations;
     QHash<int, Action> m_chainPreludes;
+    QList<int> m_unserved;
     std::function<void(int)> m_parameterEntryBuilder;
     std::function<int()> m_rpmChangeTime;
     std::function<bool()> m_rpmVirtual;

@@ -1,5 +1,6 @@
 #include "GeneralDashboard.h"
 
+#include "AveragingGroup.h"
 #include "DashboardColours.h"
 #include "InjectorRowsPanel.h"
 #include "LambdaPicture.h"
@@ -190,6 +191,10 @@ void GeneralDashboard::buildInjectors() {
         auto *mark = addPanel(this, name, {left, 2, 20, 22}, 14, Black, false, "A");
         connect(mark, &ValuePanel::pressed, this, &GeneralDashboard::averagingToggleRequested);
     }
+    m_averaging = new AveragingGroup(this);
+    place(m_averaging, {306, 398, 228, 62});
+    connect(this, &GeneralDashboard::averagingToggleRequested, m_averaging,
+            &AveragingGroup::toggleAveraging);
     m_petrol = new InjectorRowsPanel(InjectorRowsPanel::Petrol, this);
     m_gas = new InjectorRowsPanel(InjectorRowsPanel::Gas, this);
     place(m_petrol, {306, 26, 228, 360});

@@ -7,6 +7,7 @@
 
 class Dashboard;
 class DashboardChannel;
+class AveragingGroup;
 class InjectorRowsPanel;
 class LambdaPicture;
 class LoadBarPicture;
@@ -48,6 +49,8 @@ public:
     void relayoutInjectors();
 
     InjectorRowsPanel *petrolRows() const { return m_petrol; }
+    // The averaging switches of the injector columns; the settings they edit are wired outside.
+    AveragingGroup *averaging() const { return m_averaging; }
     InjectorRowsPanel *gasRows() const { return m_gas; }
 
 signals:
@@ -82,6 +85,7 @@ private:
     InjectorRowsPanel *m_petrol = nullptr;
     InjectorRowsPanel *m_gas = nullptr;
     LambdaPicture *m_lambdaPicture = nullptr;
+    AveragingGroup *m_averaging = nullptr;
     LoadBarPicture *m_load = nullptr;
     // The panels every reply writes to, found once by name.
     QHash<QString, ValuePanel *> m_valuePanels;

@@ -1,15 +1,18 @@
 #include "MainWindowWiring.h"
 
-#include "SimulatedPort.h"
 #include "EcuSimulator.h"
+#include "SimulatedPort.h"
 #include "SimulatorPortSource.h"
 #include "config/ConfigFileCommands.h"
+#include "dashboard/AveragingGroup.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
 #include "link/ConnectionView.h"
 #include "link/EcuConnection.h"
+#include "link/FirmwareLoader.h"
 #include "link/LinkStatusPanels.h"
 #include "link/TForm_Port.h"
+#include "loader/TForm_Loader.h"
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
@@ -17,10 +20,13 @@
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/MainWindowTexts.h"
+#include "settings/Settings_Class.h"
+#include "settings/TextApplier.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,7 +39,8 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireDashboard();
     wireConfiguration();
     wireLifeCycle();
-    new MainWindowTexts(session, session.settings(), &window);
+    m_texts = new MainWindowTexts(session, session.settings(), &window);
+    wireLoader();
 }
 
 MainWindowWiring::~MainWindowWiring() = default;
@@ -59,6 +66,22 @@ void MainWindowWiring::wireConnection() {
             [&connection] { connection.portSearch().start(); });
 }
 
+// The General tab's averaging switches edit the same settings as the Settings tab.
+void MainWindowWiring::bindAveraging(AveragingGroup &group) {
+    Settings_Class &s = m_session.settings();
+    const auto show = [&group, &s] {
+        group.setValues(s.GEN_Averaging, s.GEN_Averaging_Num, s.PRESS_Averaging);
+    };
+    show();
+    connect(&s, &Settings_Class::changed, &group, show);
+    connect(&group, &AveragingGroup::averagingChanged, this,
+            [&s](bool on) { s.set(&Settings_Class::GEN_Averaging, on); });
+    connect(&group, &AveragingGroup::samplesChanged, this,
+            [&s](int n) { s.set(&Settings_Class::GEN_Averaging_Num, n); });
+    connect(&group, &AveragingGroup::pressureAveragingChanged, this,
+            [&s](bool on) { s.set(&Settings_Class::PRESS_Averaging, on); });
+}
+
 void MainWindowWiring::wireDashboard() {
     DashboardChannel &channel = m_session.dashboard();
     if (auto *page = m_window.findChild<QWidget *>(QStringLiteral("TabSheet_General"))) {
@@ -67,6 +90,7 @@ void MainWindowWiring::wireDashboard() {
         auto *general = new GeneralDashboard(page);
         layout->addWidget(general);
         general->attach(channel);
+        bindAveraging(*general->averaging());
         connect(&m_window, &TForm_KestroGAS::rescaled, general,
                 &GeneralDashboard::relayoutInjectors);
     }
@@ -89,6 +113,22 @@ void MainWindowWiring::wireConfiguration() {
     m_session.config().setWindowState([window] { return window->windowActivated(); },
                                       [window] { return window->isEnabled(); });
     new ConfigFileCommands(m_session, m_window);
+}
+
+void MainWindowWiring::wireLoader() {
+    FirmwareLoader &loader = m_session.loader();
+    m_loaderWindow =
+        std::make_unique<TForm_Loader>(loader, m_session.ecu().connection().stability());
+    m_loaderWindow->setCentreOn(&m_window);
+    const QString startDir = m_session.app().startDir();
+    m_loaderWindow->setHexFolder(
+        [startDir] { return QDir(startDir).filePath(QStringLiteral("HEX")); });
+    m_texts->applier().addSideWindow(m_loaderWindow.get());
+    connect(m_window.Panel_ConnectStatus, &StatusPanel::pressed, &loader, &FirmwareLoader::open);
+    // The main window does not stay on top of the loader; Exit restores the chosen style.
+    connect(&loader, &FirmwareLoader::loaderModeChanged, this, [this](bool on) {
+        m_window.applyFormStyle(on ? false : m_session.settings().Form_Style);
+    });
 }
 
 void MainWindowWiring::wireLifeCycle() {

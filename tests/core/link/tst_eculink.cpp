@@ -24,7 +24,7 @@ public:
     EcuLink *link = nullptr;
     QStringList calls;
     void raiseWaitFlag() override {}
-    void runScript() override { calls << QStringLiteral("run"); }
+    void RunScript() override { calls << QStringLiteral("run"); }
     void stepBack(int cells) override { calls << QStringLiteral("back%1").arg(cells); }
     void startConnectScript() override {
         calls << QStringLiteral("connect");

@@ -1,0 +1,162 @@
+#include "EcuSimulator.h"
+#include "SimEncoding.h"
+#include "SimulatorPortSource.h"
+#include "config/ConfigModel.h"
+#include "dashboard/GeneralDashboard.h"
+#include "dashboard/InjectorRowsPanel.h"
+#include "dashboard/ValuePanel.h"
+#include "session/ConfigChannel.h"
+#include "session/DashboardChannel.h"
+#include "session/EcuChannel.h"
+#include "session/KestroSession.h"
+#include "session/MainWindowWiring.h"
+#include "session/SessionPorts.h"
+#include "settings/Settings_Class.h"
+#include "shell/TForm_KestroGAS.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int PressureC1 = 5000; // another pressure sensor than the factory one
+constexpr int TemperatureParam = 110;
+constexpr int SensitivityParam = 70;
+
+// The real session and main window, connected to a simulated 6-cylinder ECU with its own
+// pressure sensor, in a start folder that holds the simulator's temperature table.
+struct Program {
+    QTemporaryDir dir;
+    std::unique_ptr<KestroSession> session;
+    std::unique_ptr<TForm_KestroGAS> window;
+    SimulatorPortSource simulator;
+
+    explicit Program(bool withTemperatureTable) {
+        write("Demo.ini", "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n");
+        if (withTemperatureTable)
+            write("Demo.dat", SimEncoding::temperatureTable());
+        EcuIdentity identity = EcuIdentity::forModel(6);
+        identity.firmwareVersion = QStringLiteral("6.30");
+        identity.firmwareDate = QStringLiteral("2022.03.14");
+        simulator.simulator().setIdentity(identity);
+        simulator.simulator().setParameter(67, PressureC1 >> 8, PressureC1 & 0xFF);
+        simulator.setFastMode(true);
+
+        session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
+        session->load();
+        window = std::make_unique<TForm_KestroGAS>(*session);
+        new MainWindowWiring(*session, *window);
+        session->ports().setSimulator(
+            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
+        window->startUp();
+        window->show();
+    }
+
+    void write(const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    bool connectedAndRead() {
+        QWidget *workMode = window->findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
+        return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
+    }
+
+    GeneralDashboard *general() const { return window->findChild<GeneralDashboard *>(); }
+    QString shown(const char *name) const {
+        return general()->findChild<ValuePanel *>(QLatin1String(name))->text();
+    }
+    EcuSimulator &ecu() { return simulator.simulator(); }
+};
+
+double number(const QString &text) {
+    return QString(text).remove(QStringLiteral("ECU")).remove(QStringLiteral("\u00B0C")).toDouble();
+}
+
+} // namespace
+
+// What the user sees and what the ECU receives, through the whole program.
+class TestAssembledProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void generalTabFollowsTheEcusConfiguration() {
+        Program p(true);
+        QVERIFY(p.connectedAndRead());
+        QCOMPARE(p.session->config().record().Inject_Num, 6);
+        QCOMPARE(p.session->config().record().MAP_Sensor_C1, PressureC1);
+        QTRY_COMPARE(p.general()->petrolRows()->cylinderCount(), 6);
+        QCOMPARE(p.general()->gasRows()->cylinderCount(), 6);
+
+        // Pressure and temperatures as the engine has them, read with this sensor and table.
+        QSignalSpy shown(&p.session->dashboard(), &DashboardChannel::liveDataShown);
+        QVERIFY(shown.wait(5000));
+        // One step of the converter is 0.025 bar with this sensor; read with the factory
+        // sensor's coefficients the same voltage would show about 0.4 bar more.
+        QVERIFY(qAbs(number(p.shown("Panel_GEN_PressInject")) -
+                     p.ecu().engine().pressure() / 100.0) <= 0.06);
+        QVERIFY(qAbs(number(p.shown("Label_GEN_TempInside")) - p.ecu().engine().ecuTemp() / 10.0) <=
+                0.5);
+        QVERIFY(qAbs(number(p.shown("Panel_GEN_TempAUX1")) -
+                     p.ecu().engine().reducerTemp() / 10.0) <= 0.5);
+    }
+
+    void temperatureParameterGoesOutThroughTheTable() {
+        Program p(true);
+        QVERIFY(p.connectedAndRead());
+        p.session->config().model().set(&Configuration_Class::GPG_2Fuel_Temp, 71);
+        p.session->config().requestFullWrite();
+        const quint16 raw = SimEncoding::temperatureRaw(710);
+        QTRY_COMPARE_WITH_TIMEOUT(p.ecu().parameter(TemperatureParam),
+                                  QByteArray().append(char(raw >> 8)).append(char(raw & 0xFF)),
+                                  10000);
+    }
+
+    // Without the table no temperature is made up: shown as unknown, and the ECU keeps its own.
+    void withoutATableTemperaturesAreUnknownAndKept() {
+        Program p(false);
+        const QByteArray before = p.ecu().parameter(TemperatureParam);
+        QVERIFY(p.connectedAndRead());
+        QSignalSpy shown(&p.session->dashboard(), &DashboardChannel::liveDataShown);
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(p.shown("Panel_GEN_TempAUX1"), QStringLiteral("\u2014"));
+        const QByteArray sensitivity = p.ecu().parameter(SensitivityParam);
+        p.session->config().model().edit([](Configuration_Class &c) {
+            c.GPG_2Fuel_Temp = 71;
+            c.RPM_Sensitiv += 100;
+        });
+        p.session->config().requestFullWrite();
+        QTRY_VERIFY_WITH_TIMEOUT(p.ecu().parameter(SensitivityParam) != sensitivity, 10000);
+        QCOMPARE(p.ecu().parameter(TemperatureParam), before);
+    }
+
+    // Settings tab changes take effect at once.
+    void settingsTabChangesApplyAtOnce() {
+        Program p(true);
+        QVERIFY(p.connectedAndRead());
+        auto *delay = p.window->findChild<QSpinBox *>(QStringLiteral("UpDown_Reply_Delay"));
+        delay->setValue(150);
+        QCOMPARE(p.session->ecu().link().replyDelay(), 150);
+
+        auto *simulatorOn =
+            p.window->findChild<QCheckBox *>(QStringLiteral("CheckBox_Simulator_ON"));
+        QVERIFY(simulatorOn->isChecked());
+        simulatorOn->setChecked(false);
+        QVERIFY(!p.session->ports().ports().contains(QStringLiteral("SIM")));
+        QTRY_VERIFY_WITH_TIMEOUT(!p.session->ecu().connection().EcuConnected(), 5000);
+    }
+
+    void everyScriptCodeHasAHandler() {
+        Program p(true);
+        QCOMPARE(p.session->ecu().engine().unhandledCodes(), QList<int>());
+    }
+};
+
+QTEST_MAIN(TestAssembledProgram)
+#include "tst_assembled_program.moc"
