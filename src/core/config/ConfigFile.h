@@ -70,12 +70,24 @@ public:
     // the existing file (its other keys stay in place), written whole or not at all. On failure
     // the record and the file stay as they were and errorString() says why.
     bool Save_Config(const QString &path);
-    // Load_Config from path. False (and nothing changed) when the file cannot be read.
+    // Load_Config from path. False (and nothing changed) when the file cannot be read or holds
+    // no configuration key at all (badData() then tells it apart).
     bool Load_Config(const QString &path, LoadScope scope, bool ecuConnected);
+    // The same from an open store (a file's bytes parsed in memory).
+    bool Load_Config(Key_Store &store, LoadScope scope, bool ecuConnected);
+    // The last load was refused because the file holds no configuration key: "bad data".
+    bool badData() const { return badData_; }
+    // Whether a store holds at least one key of the configuration record.
+    static bool holdsConfiguration(const Key_Store &store);
     // Only the car and owner texts (after a configuration transfer).
     bool readCarAndOwner(const QString &path);
-    // The start-up read: the configuration, identification included.
+    // The start-up read: the configuration, identification included, and the map.
     bool readAtStart(const QString &path);
+
+    // The firmware loader's safety copy: a new file (nothing of an old one kept) with the keys
+    // from the identification to the calibration map, without the error-record settings;
+    // Date_Save stays. Written whole or not at all.
+    bool saveCopy(const QString &path);
 
     QString errorString() const { return error_; }
 
@@ -83,8 +95,9 @@ public:
     // the locale's short date, always 10 characters.
     static QString shortDate(const QDate &date, const QLocale &locale);
 
-    // The keys into an open store, in the file's order.
-    void writeKeys(Key_Store &store) const;
+    // The keys into an open store, in the file's order; UpToMap stops after the calibration map.
+    enum class Extent { Whole, UpToMap };
+    void writeKeys(Key_Store &store, Extent extent = Extent::Whole) const;
     // The configuration read: identification (while not connected), configuration keys, car
     // and owner texts, correction and priming tables.
     void readConfiguration(Key_Store &store, bool ecuConnected);
@@ -113,4 +126,5 @@ private:
     std::function<ErrorSnapshot()> snapshot_;
     std::vector<Section> sections_;
     QString error_;
+    bool badData_ = false;
 };

@@ -133,6 +133,30 @@ void ConfigFileService::post(const QString &key, const QString &detail) {
                          ErrorColour);
 }
 
+bool ConfigFileService::saveLoaderCopy() {
+    Settings_Class &settings = parts_.settings;
+    if (settings.CFG_File_Path.isEmpty() || !QFileInfo(settings.CFG_File_Path).isDir()) {
+        settings.set(&Settings_Class::CFG_File_Path,
+                     QDir(parts_.startDir).filePath(QStringLiteral("Config")));
+        QDir().mkpath(settings.CFG_File_Path);
+    }
+    const QString path = QDir(settings.CFG_File_Path).filePath(loaderCopyName());
+    file_.setCodePage(parts_.language.codePage());
+    // Written over the old copy in one step: a failed write leaves the old one in place.
+    if (!file_.saveCopy(path)) {
+        post(QStringLiteral("Error_CFG_Save_Failed"),
+             path + QStringLiteral("\n") + file_.errorString());
+        return false;
+    }
+    QString error;
+    if (!ConfigHistory::makeCopy(path, settings.CFG_File_Path, loaderCopyName(), file_.now(),
+                                 &error)) {
+        post(QStringLiteral("Error_CFG_History_Failed"), error);
+        return false;
+    }
+    return true;
+}
+
 bool ConfigFileService::saveNow() {
     Settings_Class &settings = parts_.settings;
     QString name = settings.CFG_File_Name;
@@ -174,7 +198,10 @@ bool ConfigFileService::loadNow() {
         [&](Configuration_Class &) { read = file_.Load_Config(loadPath_, scope, connected); });
     if (!read) {
         // A file that is not there reads nothing; one that cannot be read is worth a word.
-        if (QFileInfo::exists(loadPath_))
+        if (file_.badData())
+            parts_.messages.post(MessagePoster::TextKey, QStringLiteral("Error_CFG_data_bad"),
+                                 ErrorColour);
+        else if (QFileInfo::exists(loadPath_))
             post(QStringLiteral("Error_CFG_Load_Failed"),
                  loadPath_ + QStringLiteral("\n") + file_.errorString());
         return false;

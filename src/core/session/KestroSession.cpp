@@ -1,17 +1,23 @@
 #include "KestroSession.h"
 
 #include "config/ConfigModel.h"
+#include "config/Key_Store.h"
+#include "link/FirmwareLoader.h"
 #include "link/ScriptCodes.h"
+#include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
+#include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
+#include "settings/LanguageSettings.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -35,7 +41,10 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_ecu(std::make_unique<EcuChannel>())
     , m_ports(std::make_unique<SessionPorts>(*m_ecu))
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
-    , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
+    , m_config(std::make_unique<ConfigChannel>(*m_ecu))
+    , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_)) {
+    // The language folder of the start folder; every settings load applies the language.
+    LanguageSettings::attach(*settings_, *m_language, app_.startDir());
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_ecu->useSettings(settings_.get());
     m_ports->useSettings(*settings_);
@@ -43,6 +52,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_dashboard->wireTexts(*m_language);
     wireModelFollowers();
     wireConfigFiles();
+    wireLoader();
+    m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
 }
@@ -101,13 +112,49 @@ void KestroSession::wireConfigFiles() {
         *m_messages, m_ecu->engine(), app_.startDir(),
         [this] { return m_ecu->connection().EcuConnected(); },
         [this] { return m_config->windowActivated(); }, [this] { m_ecu->refreshEcuControls(); }});
-    config.setLastFileLoader([this](Configuration_Class &) { m_configFiles->loadAtStart(); });
+    m_calibration->addFileSections(m_configFiles->file());
+    config.setLastFileLoader([this](Configuration_Class &) {
+        m_calibration->startUp();
+        m_configFiles->loadAtStart();
+    });
 }
 
-KestroSession::~KestroSession() = default;
+void KestroSession::wireLoader() {
+    EcuChannel &ecu = *m_ecu;
+    EcuConnection &connection = ecu.connection();
+    m_loader = std::make_unique<FirmwareLoader>(ecu.link(), ecu.engine());
+    FirmwareLoader::Hooks hooks;
+    hooks.ecuConnected = [&connection] { return connection.EcuConnected(); };
+    hooks.ecuVersionCode = [&connection] { return connection.identification().versionCode(); };
+    hooks.showMainNotConnected = [&connection] { connection.enterNotConnected(); };
+    hooks.closePortSearch = [&connection] {
+        if (connection.portSearch().searching())
+            connection.portSearch().stop();
+    };
+    hooks.saveConfiguration = [this] { return m_configFiles->saveLoaderCopy(); };
+    hooks.text = [this](const QString &key) { return m_language->text(key); };
+    hooks.post = [this](int type, const QString &text, std::uint32_t colour) {
+        m_messages->post(type, text, colour);
+    };
+    m_loader->setHooks(std::move(hooks));
+    ecu.link().setLoader(m_loader.get());
+    connect(m_loader.get(), &FirmwareLoader::connectAttempt, &connection.portSearch(),
+            &PortSearch::onConnectRequest);
+    // The main window's enabled state and percentage follow the loader mode.
+    connect(m_loader.get(), &FirmwareLoader::loaderModeChanged, &connection,
+            &EcuConnection::stateChanged);
+}
+
+KestroSession::~KestroSession() {
+    // The link must not reach a loader that is gone.
+    if (m_loader)
+        m_ecu->link().setLoader(nullptr);
+}
 
 void KestroSession::load() {
     settings_->load();
+    if (!settings_->fileUnderstood())
+        reportUnreadableSettings();
     // Without the table temperatures show as unknown and are never sent.
     if (!m_temperatures.load(app_.temperatureTablePath()))
         qInfo("No temperature table %s.dat: temperatures are shown as unknown",
@@ -115,7 +162,20 @@ void KestroSession::load() {
     m_config->startUp();
 }
 
+void KestroSession::reportUnreadableSettings() {
+    // A language file may word it; English is the fallback.
+    QString text = m_language->textOnce(u"Error_INI_Not_Understood");
+    if (text.isEmpty())
+        text = QStringLiteral("The settings file %1 could not be read in full. Settings that "
+                              "could not be read start from their defaults; the file is kept "
+                              "as %2 before the settings are saved.");
+    const QString path = QDir::toNativeSeparators(settings_->settingsPath());
+    m_messages->post(MessagePoster::PlainText, text.arg(path, Key_Store::backupPathFor(path)),
+                     UnreadableFileColour);
+}
+
 bool KestroSession::saveAtExit() {
+    m_scope->flushAtExit();
     if (settings_->writeAtExit())
         return true;
     qWarning("Settings not saved: %s", qPrintable(settings_->errorString()));

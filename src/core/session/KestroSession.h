@@ -7,12 +7,15 @@
 
 #include <memory>
 
+class CalibrationChannel;
 class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
 class EcuChannel;
+class FirmwareLoader;
 class Language;
 class MessagePoster;
+class ScopeChannel;
 class SessionPorts;
 class Settings_Class;
 
@@ -29,7 +32,8 @@ public:
     const AppState &app() const { return app_; }
     Settings_Class &settings() const { return *settings_; }
 
-    // The settings file's values replace the defaults, then the configuration's start-up
+    // The settings file's values replace the defaults (a file that is no settings text is
+    // reported and kept as a backup when it is next written), then the configuration's start-up
     // sequence runs (factory values, the last file).
     void load();
     // The settings write of the shutdown; false when the file could not be written.
@@ -51,11 +55,21 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The oscilloscope: live trace, recording and replay of .osc files.
+    ScopeChannel &scope() { return *m_scope; }
+    // The calibration map, its editor and the correction tables.
+    CalibrationChannel &calibration() { return *m_calibration; }
+    // The firmware loader (boot loader at address 253) and its window's state.
+    FirmwareLoader &loader() { return *m_loader; }
 
 private:
+    static constexpr quint32 UnreadableFileColour = 0xFF0000;
+
     void wireConfigFiles();
+    void reportUnreadableSettings();
     void wireModelFollowers();
     void markUnservedScriptCodes();
+    void wireLoader();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -67,5 +81,8 @@ private:
     std::unique_ptr<SessionPorts> m_ports;
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
+    std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
+    std::unique_ptr<FirmwareLoader> m_loader;
+    std::unique_ptr<ScopeChannel> m_scope;
 };
