@@ -6,12 +6,14 @@
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
+#include "session/PasswordChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -35,11 +37,14 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_ecu(std::make_unique<EcuChannel>())
     , m_ports(std::make_unique<SessionPorts>(*m_ecu))
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
-    , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
+    , m_config(std::make_unique<ConfigChannel>(*m_ecu))
+    , m_password(std::make_unique<PasswordChannel>(
+          *m_ecu, *m_config, QDir(app.startDir()).filePath(QStringLiteral("Passwords.txt")))) {
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_ecu->useSettings(settings_.get());
     m_ports->useSettings(*settings_);
     m_config->useSettings(settings_.get());
+    m_password->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
     wireModelFollowers();
     wireConfigFiles();
@@ -48,8 +53,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
 }
 
 // Parts of the conversation whose windows this program does not have yet. Their operations
-// are never requested and their conditions do not hold, so the connect script skips the
-// password and service-time reads; listed here so that nothing else goes unnoticed.
+// are never requested; listed here so that nothing else goes unnoticed.
 void KestroSession::markUnservedScriptCodes() {
     using namespace ScriptAction;
     using namespace ScriptCondition;
@@ -62,9 +66,6 @@ void KestroSession::markUnservedScriptCodes() {
         codes << test;
     // Injection type detection; indicator windows.
     codes << ShowDetection << ReopenIndicators;
-    // Access password and service time.
-    codes << WritePassword << CheckPasswordAgain << KeepPassword << PasswordCheckOn;
-    codes << WriteServiceTime << DecodeServiceTime << ServiceTimeEnabled;
     // Remote-control table.
     codes << WriteRcTable << DecodeRcTable << RcTableChanged;
     m_ecu->engine().markUnserved(codes);

@@ -13,6 +13,7 @@ class DashboardChannel;
 class EcuChannel;
 class Language;
 class MessagePoster;
+class PasswordChannel;
 class SessionPorts;
 class Settings_Class;
 
@@ -51,6 +52,8 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The ECU's access password and service time.
+    PasswordChannel &password() { return *m_password; }
 
 private:
     void wireConfigFiles();
@@ -68,4 +71,5 @@ private:
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
     std::unique_ptr<ConfigFileService> m_configFiles;
+    std::unique_ptr<PasswordChannel> m_password;
 };
