@@ -14,16 +14,14 @@ void EcuPassword::setLocked(bool locked) {
 
 void EcuPassword::takeBlock(const PasswordBlock &block) {
     m_block = block;
-    setLocked(false);
+    // Decided before anyone hears of the block, so no view shows a password while locked.
+    const bool open = !block.hasPassword() || (m_memory && m_memory->isRemembered(block.password));
+    setLocked(!open);
     emit blockChanged();
-    if (block.hasPassword()) {
-        if (m_memory && m_memory->isRemembered(block.password))
-            return;
-        setLocked(true);
+    if (!open)
         emit windowRequested(Mode::Check);
-    } else if (m_askWithoutPassword && m_askWithoutPassword()) {
+    else if (!block.hasPassword() && m_askWithoutPassword && m_askWithoutPassword())
         emit windowRequested(Mode::Warning);
-    }
 }
 
 bool EcuPassword::check(const QString &input, bool remember) {
@@ -54,4 +52,10 @@ void EcuPassword::remove(const QString &date) {
 void EcuPassword::keepWritten() {
     if (m_block.hasPassword() && m_memory)
         m_memory->remember(m_block.password, m_block.noteOneLine());
+}
+
+QString EcuPassword::captionSuffix(const QString &byText, const QString &name) {
+    if (name.isEmpty())
+        return {};
+    return QString(15, u' ') + byText + QStringLiteral(" - ") + name;
 }

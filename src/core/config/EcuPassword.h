@@ -40,6 +40,10 @@ public:
     // False when the block cannot be encoded (nothing changes then).
     bool establish(const PasswordBlock &block);
     void remove(const QString &date = PasswordBlock::today());
+    // The end of the main window's caption: 15 blanks, byText, " - " and the installer's name;
+    // nothing without a name.
+    static QString captionSuffix(const QString &byText, const QString &name);
+
     // The payload of the next write (command 56).
     QByteArray payload() const { return m_block.payload(); }
     // After the write: remember a non-empty password on this PC.

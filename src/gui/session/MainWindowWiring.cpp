@@ -11,6 +11,7 @@
 #include "link/EcuConnection.h"
 #include "link/LinkStatusPanels.h"
 #include "link/TForm_Port.h"
+#include "password/PasswordLockView.h"
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
@@ -35,10 +36,15 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireDashboard();
     wireConfiguration();
     wireLifeCycle();
+    wirePassword();
     new MainWindowTexts(session, session.settings(), &window);
 }
 
 MainWindowWiring::~MainWindowWiring() = default;
+
+void MainWindowWiring::wirePassword() {
+    new PasswordLockView(m_session, m_window, this);
+}
 
 void MainWindowWiring::wirePorts() {
     EcuChannel &ecu = m_session.ecu();

@@ -25,6 +25,7 @@ private:
     void bindAveraging(AveragingGroup &group);
     void wireConfiguration();
     void wireLifeCycle();
+    void wirePassword();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
