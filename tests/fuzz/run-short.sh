@@ -26,6 +26,8 @@ build fuzz_cfg tests/fuzz/fuzz_cfg.cpp src/core/config/ConfigFile.cpp src/core/c
   src/core/config/ConfigFieldTable.cpp src/core/config/ConfigField.cpp \
   src/core/config/Configuration_Class.cpp src/core/config/Catalogues.cpp \
   src/core/settings/CodePage.cpp
+build fuzz_firmware tests/fuzz/fuzz_firmware.cpp src/core/link/FirmwareFile.cpp \
+  src/core/link/FirmwareScrambler.cpp src/core/link/FirmwareCheck.cpp
 
 for target in "$out"/fuzz_*; do
   corpus="$out/corpus_$(basename "$target")"

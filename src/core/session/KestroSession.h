@@ -7,10 +7,12 @@
 
 #include <memory>
 
+class CalibrationChannel;
 class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
 class EcuChannel;
+class FirmwareLoader;
 class Language;
 class MessagePoster;
 class PasswordChannel;
@@ -52,6 +54,10 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The calibration map, its editor and the correction tables.
+    CalibrationChannel &calibration() { return *m_calibration; }
+    // The firmware loader (boot loader at address 253) and its window's state.
+    FirmwareLoader &loader() { return *m_loader; }
     // The ECU's access password and service time.
     PasswordChannel &password() { return *m_password; }
 
@@ -59,6 +65,7 @@ private:
     void wireConfigFiles();
     void wireModelFollowers();
     void markUnservedScriptCodes();
+    void wireLoader();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -70,6 +77,8 @@ private:
     std::unique_ptr<SessionPorts> m_ports;
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
+    std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
+    std::unique_ptr<FirmwareLoader> m_loader;
     std::unique_ptr<PasswordChannel> m_password;
 };
