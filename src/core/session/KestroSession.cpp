@@ -9,6 +9,7 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/PasswordChannel.h"
+#include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
@@ -52,6 +53,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     wireModelFollowers();
     wireConfigFiles();
     wireLoader();
+    m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
 }
@@ -157,6 +159,7 @@ void KestroSession::load() {
 }
 
 bool KestroSession::saveAtExit() {
+    m_scope->flushAtExit();
     if (settings_->writeAtExit())
         return true;
     qWarning("Settings not saved: %s", qPrintable(settings_->errorString()));

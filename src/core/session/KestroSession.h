@@ -16,6 +16,7 @@ class FirmwareLoader;
 class Language;
 class MessagePoster;
 class PasswordChannel;
+class ScopeChannel;
 class SessionPorts;
 class Settings_Class;
 
@@ -54,6 +55,8 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The oscilloscope: live trace, recording and replay of .osc files.
+    ScopeChannel &scope() { return *m_scope; }
     // The calibration map, its editor and the correction tables.
     CalibrationChannel &calibration() { return *m_calibration; }
     // The firmware loader (boot loader at address 253) and its window's state.
@@ -81,4 +84,5 @@ private:
     std::unique_ptr<ConfigFileService> m_configFiles;
     std::unique_ptr<FirmwareLoader> m_loader;
     std::unique_ptr<PasswordChannel> m_password;
+    std::unique_ptr<ScopeChannel> m_scope;
 };
