@@ -2,9 +2,41 @@
 
 #include "shell/TabPage.h"
 
-// The Configuration tab sheet; its part adds the controls here.
+class ConfigEditorBinder;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+// The Configuration tab sheet: the list of sections, one section's group at a time, the help
+// line, and Receive / Transmit / Default. The Save/Load row (ConfigFileCommands) sits above.
 class ConfigurationTab : public TabPage {
     Q_OBJECT
 public:
+    static constexpr int SectionCount = 16;
+
     explicit ConfigurationTab(KestroSession &session, QWidget *parent = nullptr);
+
+    ConfigEditorBinder &editors() const { return *m_binder; }
+    int currentSection() const { return m_section; }
+    // Select_Section(k), k in 1..16.
+    void Select_Section(int section);
+
+    // Up and Down move in the section list.
+    bool pageKeyPressed(QKeyEvent *event) override;
+
+    void Button_CFG_ReceivClick();
+    void Button_CFG_TransmittClick();
+    void Button_CFG_DefaultClick();
+
+private:
+    void buildSections();
+    QPushButton *commandButton(const char *name, const QString &caption);
+    bool ecuConnected() const;
+
+    QListWidget *m_list = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_help = nullptr;
+    ConfigEditorBinder *m_binder = nullptr;
+    int m_section = 1;
 };
