@@ -86,6 +86,11 @@ void EcuSimulator::resetMemories() {
     setDefaultParameters();
 }
 
+void EcuSimulator::setMap(const QByteArray &points) {
+    if (points.size() == MapLength)
+        m_map = points;
+}
+
 void EcuSimulator::resetCorrection() {
     // Factors 1.00, offsets 0.
     const auto &axes = m_identity.axes;
@@ -255,6 +260,9 @@ void EcuSimulator::followAnnouncement(quint8 command) {
 QByteArray EcuSimulator::handle(const QByteArray &frame) {
     if (static_cast<quint8>(frame.at(0)) == Frame::LoaderAddress)
         return m_bootLoader.handle(frame);
+    // The application answers again: it runs the firmware the boot loader took.
+    if (const auto version = m_bootLoader.takeFlashedVersion())
+        m_identity.firmwareVersion = *version;
     return handleEcu(frame);
 }
 

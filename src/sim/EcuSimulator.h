@@ -104,6 +104,8 @@ public:
     QList<int> block2List() const;
 
     const QByteArray &map() const { return m_map; }
+    // Puts a map of MapLength bytes (the write frame's payload) into the ECU's memory.
+    void setMap(const QByteArray &points);
     const QByteArray &correctionTables() const { return m_correction; }
     int correctionLength() const;
     const QByteArray &password() const { return m_password; }

@@ -11,7 +11,7 @@ QString SimConsole::help() {
     return QStringLiteral(
         "commands: start | stop | throttle <0..100> | drive on|off | unplug | replug |\n"
         "          drop <n> | corrupt <n> | noise <n> | delay <ms> | faults off |\n"
-        "          sensor-faults <bits> | status | help");
+        "          sensor-faults <bits> | ignition on|off | boot [clear] | status | help");
 }
 
 QString SimConsole::execute(const QString &line) {
@@ -22,7 +22,8 @@ QString SimConsole::execute(const QString &line) {
     bool ok = true;
     const int value = words.size() > 1 ? words.at(1).toInt(&ok, 0) : 0;
     if (words.size() > 1 && !ok && command != QLatin1String("drive") &&
-        command != QLatin1String("faults"))
+        command != QLatin1String("faults") && command != QLatin1String("ignition") &&
+        command != QLatin1String("boot"))
         return QStringLiteral("error: not a number: %1").arg(words.at(1));
 
     if (command == QLatin1String("start")) {
@@ -47,6 +48,20 @@ QString SimConsole::execute(const QString &line) {
         m_ecu.setSensorFaults(static_cast<quint16>(value));
     } else if (command == QLatin1String("faults")) {
         m_ecu.faults().reset();
+    } else if (command == QLatin1String("ignition")) {
+        // Ignition off: the ECU and its boot loader fall silent, the cable stays in.
+        ReplyFaults::Settings faults = m_ecu.faults().settings();
+        faults.dropEvery = words.value(1).toLower() == QLatin1String("off") ? 1 : 0;
+        m_ecu.faults().setSettings(faults);
+    } else if (command == QLatin1String("boot")) {
+        SimBootLoader &boot = m_ecu.bootLoader();
+        if (words.value(1).toLower() == QLatin1String("clear"))
+            boot.clearRecords();
+        return QStringLiteral("boot loader %1, device %2, records %3, refused %4")
+            .arg(boot.bootVersion)
+            .arg(QLatin1Char(boot.deviceLetter))
+            .arg(boot.records().size())
+            .arg(boot.refusedRecords());
     } else if (command == QLatin1String("status")) {
         return QStringLiteral("rpm %1, mode %2, status 0x%3, plugged %4")
             .arg(m_ecu.engine().rpm())

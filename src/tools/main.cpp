@@ -2,6 +2,7 @@
 // talk to it through a real serial device.
 
 #include "EcuSimulator.h"
+#include "FirmwareFileBuilder.h"
 #include "PtyServer.h"
 #include "SimConsole.h"
 #include "SimEncoding.h"
@@ -92,6 +93,20 @@ void addOptions(QCommandLineParser &parser) {
          QStringLiteral("path")},
         {QStringLiteral("replug-after"),
          QStringLiteral("Plug it in again s seconds after pulling it."), QStringLiteral("s")},
+        {QStringLiteral("boot-device"),
+         QStringLiteral("Device letter of the boot loader (default L)."), QStringLiteral("letter"),
+         QStringLiteral("L")},
+        {QStringLiteral("boot-version"),
+         QStringLiteral("Boot loader version, 0..255 (default 17 = 0.17; below 5 asks for an "
+                        "ignition cycle)."),
+         QStringLiteral("n"), QStringLiteral("17")},
+        {QStringLiteral("write-firmware"),
+         QStringLiteral("Write a firmware file for this boot loader to path (version from "
+                        "--file-version) before serving."),
+         QStringLiteral("path")},
+        {QStringLiteral("file-version"),
+         QStringLiteral("Version d.dd written into that file (default: the ECU's firmware)."),
+         QStringLiteral("version")},
     });
 }
 
@@ -133,6 +148,22 @@ void scheduleUnplug(const QCommandLineParser &parser, PtyServer &server, QTextSt
                 out << "replug failed: " << error << Qt::endl;
         });
     });
+}
+
+// A firmware file the simulated boot loader takes, for trying the loader by hand.
+bool writeFirmware(const QCommandLineParser &parser, EcuSimulator &ecu) {
+    const QString path = parser.value(QStringLiteral("write-firmware"));
+    const QString version = parser.isSet(QStringLiteral("file-version"))
+                                ? parser.value(QStringLiteral("file-version"))
+                                : ecu.identity().firmwareVersion;
+    const QByteArray image =
+        FirmwareFileBuilder::typical(ecu.bootLoader().deviceLetter, version, 4000);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+        QTextStream(stderr) << "kestro-ecusim: cannot write " << path << Qt::endl;
+        return false;
+    }
+    return true;
 }
 
 // Console commands from standard input, one per line; answers go to standard output.
@@ -195,6 +226,13 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(QStringLiteral("sensor-faults")))
         ecu.setSensorFaults(
             static_cast<quint16>(parser.value(QStringLiteral("sensor-faults")).toUInt(nullptr, 0)));
+
+    const QString bootDevice = parser.value(QStringLiteral("boot-device"));
+    ecu.bootLoader().deviceLetter = bootDevice.isEmpty() ? 'L' : bootDevice.at(0).toLatin1();
+    ecu.bootLoader().bootVersion =
+        static_cast<quint8>(qBound(0, intOption(parser, QStringLiteral("boot-version"), 17), 255));
+    if (parser.isSet(QStringLiteral("write-firmware")) && !writeFirmware(parser, ecu))
+        return 1;
 
     PtyServer server(&ecu);
     server.setPaced(!parser.isSet(QStringLiteral("fast")));

@@ -26,6 +26,11 @@ build fuzz_cfg tests/fuzz/fuzz_cfg.cpp src/core/config/ConfigFile.cpp src/core/c
   src/core/config/ConfigFieldTable.cpp src/core/config/ConfigField.cpp \
   src/core/config/Configuration_Class.cpp src/core/config/Catalogues.cpp \
   src/core/settings/CodePage.cpp
+build fuzz_firmware tests/fuzz/fuzz_firmware.cpp src/core/link/FirmwareFile.cpp \
+  src/core/link/FirmwareScrambler.cpp src/core/link/FirmwareCheck.cpp
+build fuzz_osc tests/fuzz/fuzz_osc.cpp src/core/scope/OscFileReader.cpp \
+  src/core/scope/OscFileWriter.cpp src/core/scope/TraceSample.cpp src/core/scope/TraceScale.cpp \
+  src/core/scope/TraceViewSettings.cpp src/core/scope/TraceValueText.cpp
 
 for target in "$out"/fuzz_*; do
   corpus="$out/corpus_$(basename "$target")"

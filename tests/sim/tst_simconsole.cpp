@@ -1,6 +1,8 @@
 #include "EcuSimulator.h"
 #include "SimConsole.h"
 
+#include "link/Frame.h"
+
 #include <QTest>
 
 class TestSimConsole : public QObject {
@@ -9,6 +11,7 @@ private slots:
     void faultCommands_data();
     void faultCommands();
     void engineAndCable();
+    void ignitionAndBootLoader();
     void badInputIsAnswered_data();
     void badInputIsAnswered();
 };
@@ -60,6 +63,19 @@ void TestSimConsole::engineAndCable() {
     console.execute(QStringLiteral("sensor-faults 0x3"));
     QCOMPARE(ecu.currentErrors(), 3);
     QVERIFY(console.execute(QStringLiteral("status")).startsWith(QLatin1String("rpm ")));
+}
+
+void TestSimConsole::ignitionAndBootLoader() {
+    EcuSimulator ecu;
+    SimConsole console(ecu);
+    QCOMPARE(console.execute(QStringLiteral("ignition off")), QStringLiteral("ok"));
+    QCOMPARE(ecu.faults().settings().dropEvery, 1);
+    QVERIFY(ecu.receive(Frame::make(253, 129, QByteArray(2, char(129)))).isEmpty());
+    QCOMPARE(console.execute(QStringLiteral("ignition on")), QStringLiteral("ok"));
+    QCOMPARE(ecu.faults().settings().dropEvery, 0);
+    QCOMPARE(ecu.receive(Frame::make(253, 129, QByteArray(2, char(129)))).size(), 1);
+    QCOMPARE(console.execute(QStringLiteral("boot")),
+             QStringLiteral("boot loader 17, device L, records 0, refused 0"));
 }
 
 void TestSimConsole::badInputIsAnswered_data() {

@@ -141,7 +141,18 @@ bool ConfigFile::Save_Config(const QString &path) {
     return true;
 }
 
-void ConfigFile::writeKeys(Key_Store &store) const {
+bool ConfigFile::saveCopy(const QString &path) {
+    error_.clear();
+    Key_Store store(codePage_);
+    writeKeys(store, Extent::UpToMap);
+    if (!store.Store_Save(path)) {
+        error_ = store.errorString();
+        return false;
+    }
+    return true;
+}
+
+void ConfigFile::writeKeys(Key_Store &store, Extent extent) const {
     Group current = Group::Memory;
     for (const ConfigField &f : ConfigFieldTable::fields()) {
         if (!f.hasKey())
@@ -154,8 +165,11 @@ void ConfigFile::writeKeys(Key_Store &store) const {
                 writeErrorSnapshot(store);
                 writeSlot(store, Slot::CorrectionTables);
             }
-            if (current == Group::ErrorRecords)
+            if (current == Group::ErrorRecords) {
                 writeSlot(store, Slot::CalibrationMap);
+                if (extent == Extent::UpToMap)
+                    return;
+            }
         }
         const QString rem =
             f.group == Group::Identification ? remark(f.key + QStringLiteral("_Rem")) : QString();
@@ -253,6 +267,7 @@ bool ConfigFile::readAtStart(const QString &path) {
     if (!store.Store_Open(path))
         return false;
     readConfiguration(store, false);
+    readMap(store);
     return true;
 }
 

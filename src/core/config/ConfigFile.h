@@ -74,8 +74,13 @@ public:
     bool Load_Config(const QString &path, LoadScope scope, bool ecuConnected);
     // Only the car and owner texts (after a configuration transfer).
     bool readCarAndOwner(const QString &path);
-    // The start-up read: the configuration, identification included.
+    // The start-up read: the configuration, identification included, and the map.
     bool readAtStart(const QString &path);
+
+    // The firmware loader's safety copy: a new file (nothing of an old one kept) with the keys
+    // from the identification to the calibration map, without the error-record settings;
+    // Date_Save stays. Written whole or not at all.
+    bool saveCopy(const QString &path);
 
     QString errorString() const { return error_; }
 
@@ -83,8 +88,9 @@ public:
     // the locale's short date, always 10 characters.
     static QString shortDate(const QDate &date, const QLocale &locale);
 
-    // The keys into an open store, in the file's order.
-    void writeKeys(Key_Store &store) const;
+    // The keys into an open store, in the file's order; UpToMap stops after the calibration map.
+    enum class Extent { Whole, UpToMap };
+    void writeKeys(Key_Store &store, Extent extent = Extent::Whole) const;
     // The configuration read: identification (while not connected), configuration keys, car
     // and owner texts, correction and priming tables.
     void readConfiguration(Key_Store &store, bool ecuConnected);

@@ -145,7 +145,14 @@ void EcuConnection::enterNotConnected() {
     emit stateChanged();
 }
 
+bool EcuConnection::mainWindowEnabled() const {
+    return m_mainWindowEnabled && !m_link.loaderMode();
+}
+
 void EcuConnection::onPercentChanged(int percent) {
+    // The loader's window shows the boot loader's stability; the main panel stays at 0%.
+    if (m_link.loaderMode())
+        percent = 0;
     m_percentText = QString::number(percent) + QLatin1Char('%');
     m_percentColours = ConnectionStability::coloursFor(percent);
     emit stateChanged();

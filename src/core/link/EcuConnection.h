@@ -58,7 +58,8 @@ public:
     PanelColours percentColours() const { return m_percentColours; }
     bool selectComPortVisible() const { return !m_connected; }
     bool stepByStepVisible() const { return !m_connected; }
-    bool mainWindowEnabled() const { return m_mainWindowEnabled; }
+    // Disabled by a version refusal, and while the firmware loader owns the link.
+    bool mainWindowEnabled() const;
     // The maximum of UpDown_CFG_Inject_Num.
     int maxCylinders() const { return m_connected ? m_ident.maxCylinders() : 8; }
 

@@ -51,6 +51,8 @@ public:
     bool EcuConnected() const;
     void setExchangeClient(ExchangeClient *client) { m_client = client; }
     void setLoader(LoaderHooks *loader) { m_loader = loader; }
+    // The firmware loader owns the link (its window is open).
+    bool loaderMode() const;
     SerialPort *port() const { return m_port; }
 
     // Link state.
@@ -122,7 +124,6 @@ private:
     void handleValidReply();
     void decideTimeout();
     void reportInterruptedTransfer();
-    bool loaderMode() const;
     void setProtocolRole(ColourRole role);
 
     SerialPort *m_port;

@@ -133,6 +133,30 @@ void ConfigFileService::post(const QString &key, const QString &detail) {
                          ErrorColour);
 }
 
+bool ConfigFileService::saveLoaderCopy() {
+    Settings_Class &settings = parts_.settings;
+    if (settings.CFG_File_Path.isEmpty() || !QFileInfo(settings.CFG_File_Path).isDir()) {
+        settings.set(&Settings_Class::CFG_File_Path,
+                     QDir(parts_.startDir).filePath(QStringLiteral("Config")));
+        QDir().mkpath(settings.CFG_File_Path);
+    }
+    const QString path = QDir(settings.CFG_File_Path).filePath(loaderCopyName());
+    file_.setCodePage(parts_.language.codePage());
+    // Written over the old copy in one step: a failed write leaves the old one in place.
+    if (!file_.saveCopy(path)) {
+        post(QStringLiteral("Error_CFG_Save_Failed"),
+             path + QStringLiteral("\n") + file_.errorString());
+        return false;
+    }
+    QString error;
+    if (!ConfigHistory::makeCopy(path, settings.CFG_File_Path, loaderCopyName(), file_.now(),
+                                 &error)) {
+        post(QStringLiteral("Error_CFG_History_Failed"), error);
+        return false;
+    }
+    return true;
+}
+
 bool ConfigFileService::saveNow() {
     Settings_Class &settings = parts_.settings;
     QString name = settings.CFG_File_Name;

@@ -66,6 +66,10 @@ public:
     // Save_Config to CFG_File_Path / CFG_File_Name and its history copy; false when the file
     // could not be written (a message is posted).
     bool saveNow();
+    // Before a firmware load: the configuration and map into CFG_File_Path/Temp.cfg and its
+    // history copy. False (a message is posted, the old Temp.cfg kept) when either fails.
+    bool saveLoaderCopy();
+    static QString loaderCopyName() { return QStringLiteral("Temp.cfg"); }
     // Load_Config from the file last chosen; false when it could not be read.
     bool loadNow();
     // The start-up read of the remembered file, identification included.

@@ -1,11 +1,14 @@
 #include "KestroSession.h"
 
 #include "config/ConfigModel.h"
+#include "link/FirmwareLoader.h"
 #include "link/ScriptCodes.h"
+#include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
+#include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
@@ -35,7 +38,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_ecu(std::make_unique<EcuChannel>())
     , m_ports(std::make_unique<SessionPorts>(*m_ecu))
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
-    , m_config(std::make_unique<ConfigChannel>(*m_ecu)) {
+    , m_config(std::make_unique<ConfigChannel>(*m_ecu))
+    , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_)) {
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_ecu->useSettings(settings_.get());
     m_ports->useSettings(*settings_);
@@ -43,6 +47,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_dashboard->wireTexts(*m_language);
     wireModelFollowers();
     wireConfigFiles();
+    wireLoader();
+    m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
 }
@@ -103,10 +109,44 @@ void KestroSession::wireConfigFiles() {
         *m_messages, m_ecu->engine(), app_.startDir(),
         [this] { return m_ecu->connection().EcuConnected(); },
         [this] { return m_config->windowActivated(); }, [this] { m_ecu->refreshEcuControls(); }});
-    config.setLastFileLoader([this](Configuration_Class &) { m_configFiles->loadAtStart(); });
+    m_calibration->addFileSections(m_configFiles->file());
+    config.setLastFileLoader([this](Configuration_Class &) {
+        m_calibration->startUp();
+        m_configFiles->loadAtStart();
+    });
 }
 
-KestroSession::~KestroSession() = default;
+void KestroSession::wireLoader() {
+    EcuChannel &ecu = *m_ecu;
+    EcuConnection &connection = ecu.connection();
+    m_loader = std::make_unique<FirmwareLoader>(ecu.link(), ecu.engine());
+    FirmwareLoader::Hooks hooks;
+    hooks.ecuConnected = [&connection] { return connection.EcuConnected(); };
+    hooks.ecuVersionCode = [&connection] { return connection.identification().versionCode(); };
+    hooks.showMainNotConnected = [&connection] { connection.enterNotConnected(); };
+    hooks.closePortSearch = [&connection] {
+        if (connection.portSearch().searching())
+            connection.portSearch().stop();
+    };
+    hooks.saveConfiguration = [this] { return m_configFiles->saveLoaderCopy(); };
+    hooks.text = [this](const QString &key) { return m_language->text(key); };
+    hooks.post = [this](int type, const QString &text, std::uint32_t colour) {
+        m_messages->post(type, text, colour);
+    };
+    m_loader->setHooks(std::move(hooks));
+    ecu.link().setLoader(m_loader.get());
+    connect(m_loader.get(), &FirmwareLoader::connectAttempt, &connection.portSearch(),
+            &PortSearch::onConnectRequest);
+    // The main window's enabled state and percentage follow the loader mode.
+    connect(m_loader.get(), &FirmwareLoader::loaderModeChanged, &connection,
+            &EcuConnection::stateChanged);
+}
+
+KestroSession::~KestroSession() {
+    // The link must not reach a loader that is gone.
+    if (m_loader)
+        m_ecu->link().setLoader(nullptr);
+}
 
 void KestroSession::load() {
     settings_->load();
@@ -118,6 +158,7 @@ void KestroSession::load() {
 }
 
 bool KestroSession::saveAtExit() {
+    m_scope->flushAtExit();
     if (settings_->writeAtExit())
         return true;
     qWarning("Settings not saved: %s", qPrintable(settings_->errorString()));

@@ -7,12 +7,15 @@
 
 #include <memory>
 
+class CalibrationChannel;
 class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
 class EcuChannel;
+class FirmwareLoader;
 class Language;
 class MessagePoster;
+class ScopeChannel;
 class SessionPorts;
 class Settings_Class;
 
@@ -51,11 +54,18 @@ public:
     ConfigChannel &config() { return *m_config; }
     // The .cfg files: Save and Load commands, history copies, the car number's file.
     ConfigFileService &configFiles() { return *m_configFiles; }
+    // The oscilloscope: live trace, recording and replay of .osc files.
+    ScopeChannel &scope() { return *m_scope; }
+    // The calibration map, its editor and the correction tables.
+    CalibrationChannel &calibration() { return *m_calibration; }
+    // The firmware loader (boot loader at address 253) and its window's state.
+    FirmwareLoader &loader() { return *m_loader; }
 
 private:
     void wireConfigFiles();
     void wireModelFollowers();
     void markUnservedScriptCodes();
+    void wireLoader();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -67,5 +77,8 @@ private:
     std::unique_ptr<SessionPorts> m_ports;
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
+    std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
+    std::unique_ptr<FirmwareLoader> m_loader;
+    std::unique_ptr<ScopeChannel> m_scope;
 };

@@ -399,8 +399,10 @@ bool Settings_Class::write(KeyGroups groups, bool blankSecretKey) {
     if (groups & CfgPathKeys)
         writeCfgPathKeys(store, rem);
     if (groups & OscPathKeys) {
-        store.Store_Set(QStringLiteral("OSC_File_Path"), OSC_File_Path);
-        store.Store_Set(QStringLiteral("OSC_File_Name"), OSC_File_Name);
+        store.Store_Set(QStringLiteral("OSC_File_Path"), OSC_File_Path,
+                        rem(QStringLiteral("OSC_File_Path_Rem")));
+        store.Store_Set(QStringLiteral("OSC_File_Name"), OSC_File_Name,
+                        rem(QStringLiteral("OSC_File_Name_Rem")));
     }
     if (groups & CommonKeys)
         writeCommonKeys(store, rem);

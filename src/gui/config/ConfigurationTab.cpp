@@ -1,11 +1,13 @@
 #include "ConfigurationTab.h"
 
+#include "calibration/CorrectionTablesPanel.h"
 #include "config/ConfigEditorBinder.h"
 #include "config/ConfigEditorTable.h"
 #include "config/FactoryDefaults.h"
 #include "link/EcuConnection.h"
 #include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
+#include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -83,10 +85,18 @@ QPushButton *ConfigurationTab::commandButton(const char *name, const QString &ca
 
 void ConfigurationTab::buildSections() {
     Language &language = session().language();
+    m_correction =
+        new CorrectionTablesPanel(session().calibration().tables(), session().language(), m_stack);
+    m_stack->addWidget(m_correction);
     for (const ConfigSection &s : ConfigEditorTable::sections()) {
         const QString caption = language.text(s.captionKey);
         auto *item = new QListWidgetItem(caption.isEmpty() ? s.caption : caption, m_list);
         item->setData(Qt::UserRole, s.captionKey);
+        if (s.number >= CorrectionTablesPanel::FirstSection &&
+            s.number < CorrectionTablesPanel::FirstSection + 3) {
+            m_pages << m_correction;
+            continue;
+        }
         // Groups the Calibration and clients parts fill; each scrolls when taller than the tab.
         auto *scroll = new QScrollArea(m_stack);
         scroll->setWidgetResizable(true);
@@ -94,6 +104,7 @@ void ConfigurationTab::buildSections() {
         group->setObjectName(s.groupName);
         scroll->setWidget(group);
         m_stack->addWidget(scroll);
+        m_pages << scroll;
     }
 }
 
@@ -103,7 +114,9 @@ void ConfigurationTab::Select_Section(int section) {
     m_section = section;
     if (m_list->currentRow() != section - 1)
         m_list->setCurrentRow(section - 1);
-    m_stack->setCurrentIndex(section - 1);
+    m_stack->setCurrentWidget(m_pages.at(section - 1));
+    if (m_pages.at(section - 1) == m_correction)
+        m_correction->showSection(section);
     const QString help = session().language().text(u"CFG_Option_List");
     if (m_help && !help.isEmpty())
         m_help->setText(help);
@@ -147,4 +160,8 @@ void ConfigurationTab::Button_CFG_DefaultClick() {
     });
     if (outcome.transmitConfig)
         config.requestFullWrite();
+}
+
+bool ConfigurationTab::blocksHotKeys() const {
+    return m_correction->Table_Edit_Active();
 }

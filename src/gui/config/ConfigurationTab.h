@@ -2,7 +2,10 @@
 
 #include "shell/TabPage.h"
 
+#include <QList>
+
 class ConfigEditorBinder;
+class CorrectionTablesPanel;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -18,6 +21,8 @@ public:
     explicit ConfigurationTab(KestroSession &session, QWidget *parent = nullptr);
 
     ConfigEditorBinder &editors() const { return *m_binder; }
+    CorrectionTablesPanel *correctionTables() const { return m_correction; }
+    bool blocksHotKeys() const override;
     int currentSection() const { return m_section; }
     // Select_Section(k), k in 1..16.
     void Select_Section(int section);
@@ -38,5 +43,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_help = nullptr;
     ConfigEditorBinder *m_binder = nullptr;
+    CorrectionTablesPanel *m_correction = nullptr; // sections 11..13
+    QList<QWidget *> m_pages;                      // by section - 1
     int m_section = 1;
 };

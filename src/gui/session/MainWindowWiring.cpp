@@ -9,8 +9,10 @@
 #include "dashboard/GeneralDashboard.h"
 #include "link/ConnectionView.h"
 #include "link/EcuConnection.h"
+#include "link/FirmwareLoader.h"
 #include "link/LinkStatusPanels.h"
 #include "link/TForm_Port.h"
+#include "loader/TForm_Loader.h"
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
@@ -19,10 +21,12 @@
 #include "settings/Language.h"
 #include "settings/MainWindowTexts.h"
 #include "settings/Settings_Class.h"
+#include "settings/TextApplier.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,7 +39,8 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireDashboard();
     wireConfiguration();
     wireLifeCycle();
-    new MainWindowTexts(session, session.settings(), &window);
+    m_texts = new MainWindowTexts(session, session.settings(), &window);
+    wireLoader();
 }
 
 MainWindowWiring::~MainWindowWiring() = default;
@@ -108,6 +113,22 @@ void MainWindowWiring::wireConfiguration() {
     m_session.config().setWindowState([window] { return window->windowActivated(); },
                                       [window] { return window->isEnabled(); });
     new ConfigFileCommands(m_session, m_window);
+}
+
+void MainWindowWiring::wireLoader() {
+    FirmwareLoader &loader = m_session.loader();
+    m_loaderWindow =
+        std::make_unique<TForm_Loader>(loader, m_session.ecu().connection().stability());
+    m_loaderWindow->setCentreOn(&m_window);
+    const QString startDir = m_session.app().startDir();
+    m_loaderWindow->setHexFolder(
+        [startDir] { return QDir(startDir).filePath(QStringLiteral("HEX")); });
+    m_texts->applier().addSideWindow(m_loaderWindow.get());
+    connect(m_window.Panel_ConnectStatus, &StatusPanel::pressed, &loader, &FirmwareLoader::open);
+    // The main window does not stay on top of the loader; Exit restores the chosen style.
+    connect(&loader, &FirmwareLoader::loaderModeChanged, this, [this](bool on) {
+        m_window.applyFormStyle(on ? false : m_session.settings().Form_Style);
+    });
 }
 
 void MainWindowWiring::wireLifeCycle() {

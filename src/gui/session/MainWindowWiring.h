@@ -7,6 +7,8 @@ class KestroSession;
 class AveragingGroup;
 class SimulatorPortSource;
 class TForm_KestroGAS;
+class MainWindowTexts;
+class TForm_Loader;
 class TForm_Port;
 
 // Connects the main window to the session's ECU channel, dashboard and texts: the ports
@@ -25,9 +27,13 @@ private:
     void bindAveraging(AveragingGroup &group);
     void wireConfiguration();
     void wireLifeCycle();
+    void wireLoader();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
     std::unique_ptr<SimulatorPortSource> m_simulator;
     std::unique_ptr<TForm_Port> m_portWindow;
+    // Top-level, not a child: it stays usable while the main window is disabled.
+    std::unique_ptr<TForm_Loader> m_loaderWindow;
+    MainWindowTexts *m_texts = nullptr;
 };

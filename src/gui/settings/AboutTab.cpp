@@ -1,11 +1,15 @@
 #include "AboutTab.h"
 
+#include "link/FirmwareLoader.h"
+#include "session/KestroSession.h"
 #include "shell/DesignCaptions.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -54,7 +58,15 @@ AboutTab::AboutTab(KestroSession &session, QWidget *parent)
         ++row;
     }
     layout->addWidget(hotKeys);
+    auto *side = new QVBoxLayout;
+    auto *loader = new QPushButton(this);
+    loader->setObjectName(QStringLiteral("Button_HEX_Loader"));
+    side->addWidget(loader);
+    side->addStretch();
+    layout->addLayout(side);
     layout->addStretch();
-    DesignCaptions::apply(this,
-                          {{"TabSheet_About", "About"}, {"GroupBox_About_HotKey", "Hot keys"}});
+    connect(loader, &QPushButton::clicked, &session.loader(), &FirmwareLoader::open);
+    DesignCaptions::apply(this, {{"TabSheet_About", "About"},
+                                 {"GroupBox_About_HotKey", "Hot keys"},
+                                 {"Button_HEX_Loader", "Loader"}});
 }

@@ -95,6 +95,9 @@ public:
     QTimer Timer_Led_Automat;
     QTimer Timer_OSC_Record;
 
+    // Form_Style: stay on top, or a normal window (also while the loader is open).
+    void applyFormStyle(bool stayOnTop);
+
 signals:
     // The page shown changed (also when a hot key selects the page already shown).
     void tabChanged(int page);
@@ -124,7 +127,6 @@ private:
     void createLogo();
     void applyCaptions();
     void applyBranding();
-    void applyFormStyle(bool stayOnTop);
     void placeLogo();
     void onTabChanged(int page);
     void onResizeTick();

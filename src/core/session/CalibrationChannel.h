@@ -1,0 +1,90 @@
+#pragma once
+
+#include "calibration/CalibrationMapModel.h"
+#include "calibration/CorrectionTables.h"
+#include "calibration/EditHistory.h"
+#include "calibration/MapEditor.h"
+
+#include <QObject>
+#include <QPoint>
+
+class ConfigChannel;
+class ConfigFile;
+class EcuChannel;
+class Settings_Class;
+
+// The calibration map and the correction tables in the running program: the models, the map
+// editor, their place in the exchange scripts (decoders, write payloads, "tables modified") and
+// in the configuration file, the Receive / Transmit / Default commands of the Calibration tab
+// and the live working point. One instance, owned by the session.
+class CalibrationChannel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int OffsetAdjustParam = 124;
+    static constexpr int OffsetAdjustLimit = 1000; // us
+    static constexpr int OffsetAdjustStep = 100;
+
+    CalibrationChannel(EcuChannel &ecu, ConfigChannel &config, Settings_Class &settings,
+                       QObject *parent = nullptr);
+    ~CalibrationChannel() override;
+
+    CalibrationMapModel &map() { return m_map; }
+    MapEditor &editor() { return m_editor; }
+    CorrectionTables &tables() { return m_tables; }
+    // Undo and redo of map and table edits.
+    EditHistory &history() { return m_history; }
+
+    // The map and tables as sections of the configuration file.
+    void addFileSections(ConfigFile &file);
+    // Before the last file is read at start: the tables' factory values for the record.
+    void startUp();
+
+    // Button_CLB_Receiv / Button_CLB_Transmitt: only while connected; false otherwise.
+    bool receive();
+    bool transmit();
+    // Button_CLB_Default: the default map (one undo step), Offset_Adjust_CLB 0.
+    void setDefault();
+    // UpDown_CLB_Offset_Adjust: Offset_Adjust_CLB one step up or down (within +-1 ms),
+    // sent as its parameter.
+    void stepOffsetAdjust(int direction);
+    int offsetAdjust() const;
+    // The enrichment option of the configuration, applied to the map.
+    void applyEnrichment();
+
+    // A Receive or Transmit of this tab is under way.
+    bool busy() const { return m_busy; }
+    // The working point on the map (us, 1/10000); the factor is 0 outside gas mode.
+    QPoint livePoint() const { return m_livePoint; }
+    bool liveGas() const { return m_liveGas; }
+    QString statusText() const { return m_status; }
+
+signals:
+    void busyChanged(bool busy);
+    // A text for the tab's status line (a refused value, a refused reply).
+    void statusChanged(const QString &text);
+    // The live point moved (once per live data reply at most).
+    void liveChanged();
+    void offsetAdjustChanged(int us);
+
+private:
+    void installHooks();
+    void decodeMap();
+    void decodeTables();
+    void followLive();
+    void setBusy(bool busy);
+    void setStatus(const QString &text);
+    void transmitAfterMouseEdit();
+
+    EcuChannel &m_ecu;
+    ConfigChannel &m_config;
+    Settings_Class &m_settings;
+    CalibrationMapModel m_map;
+    MapEditor m_editor;
+    CorrectionTables m_tables;
+    EditHistory m_history;
+    bool m_busy = false;
+    QPoint m_livePoint;
+    bool m_liveGas = false;
+    QString m_status;
+    int m_shownOffset = 0;
+};
