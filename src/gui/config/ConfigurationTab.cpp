@@ -47,6 +47,8 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     middle->addWidget(m_stack, 1);
     buildSections();
 
+    outer->addWidget(m_correction);
+
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Label_CFG_Help"));
     m_help->setWordWrap(true);
@@ -85,16 +87,18 @@ QPushButton *ConfigurationTab::commandButton(const char *name, const QString &ca
 
 void ConfigurationTab::buildSections() {
     Language &language = session().language();
+    // The correction tables keep their own place below the sections for now.
     m_correction =
-        new CorrectionTablesPanel(session().calibration().tables(), session().language(), m_stack);
-    m_stack->addWidget(m_correction);
+        new CorrectionTablesPanel(session().calibration().tables(), session().language(), this);
     for (const ConfigSection &s : ConfigEditorTable::sections()) {
         const QString caption = language.text(s.captionKey);
         auto *item = new QListWidgetItem(caption.isEmpty() ? s.caption : caption, m_list);
         item->setData(Qt::UserRole, s.captionKey);
         if (s.number >= CorrectionTablesPanel::FirstSection &&
             s.number < CorrectionTablesPanel::FirstSection + 3) {
-            m_pages << m_correction;
+            auto *hint = new QLabel(item->text(), m_stack);
+            m_stack->addWidget(hint);
+            m_pages << hint;
             continue;
         }
         // Groups the Calibration and clients parts fill; each scrolls when taller than the tab.
@@ -115,8 +119,7 @@ void ConfigurationTab::Select_Section(int section) {
     if (m_list->currentRow() != section - 1)
         m_list->setCurrentRow(section - 1);
     m_stack->setCurrentWidget(m_pages.at(section - 1));
-    if (m_pages.at(section - 1) == m_correction)
-        m_correction->showSection(section);
+    m_correction->showSection(section);
     const QString help = session().language().text(u"CFG_Option_List");
     if (m_help && !help.isEmpty())
         m_help->setText(help);
