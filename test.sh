@@ -12,6 +12,6 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 240
 
-if [ -x tests/fuzz/run-short.sh ]; then
+if [ "${KESTRO_FUZZ:-on}" != off ] && [ -x tests/fuzz/run-short.sh ]; then
   tests/fuzz/run-short.sh
 fi

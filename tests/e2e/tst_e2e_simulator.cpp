@@ -1,16 +1,19 @@
 #include "TestPaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
 constexpr int StartMs = 20000;
+constexpr int UnpluggedMs = 2000;
 
 // kestro-ecusim on a pseudo-terminal, logging every reply it sends.
 class Simulator {
@@ -41,6 +44,20 @@ private:
     QProcess m_process;
     QStringList m_lines;
 };
+
+// CPU time (user + system) a process has used so far, in ms, from /proc/<pid>/stat.
+qint64 cpuMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name, which may hold spaces: state is the first, utime the 12th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
 
 const QString Identification = QStringLiteral("reply 29 48");
 const QString LiveData = QStringLiteral("reply 29 49");
@@ -81,8 +98,27 @@ private slots:
         sim.command("unplug");
         QVERIFY(QTest::qWaitFor([&] { return !QFileInfo(link).isSymLink(); }, StartMs));
         const qsizetype unplugged = sim.lineCount();
+
+        // While the device is gone the program waits quietly; a busy loop on the dead
+        // descriptor would take a whole core.
+        const qint64 pid = program.processId();
+        QTest::qWait(200);
+        const qint64 cpuBefore = cpuMs(pid);
+        QElapsedTimer gone;
+        gone.start();
+        QTest::qWait(UnpluggedMs);
+        const qint64 cpuUsed = cpuMs(pid) - cpuBefore;
+        QVERIFY(cpuBefore >= 0);
+        QVERIFY2(
+            cpuUsed * 10 < gone.elapsed(),
+            qPrintable(
+                QStringLiteral("%1 ms CPU in %2 ms unplugged").arg(cpuUsed).arg(gone.elapsed())));
+
         sim.command("replug");
+        QElapsedTimer back;
+        back.start();
         QVERIFY(sim.waitFor(Identification, 1, unplugged));
+        qInfo("identified again %lld ms after the replug", back.elapsed());
         QVERIFY(sim.waitFor(LiveData, 3, unplugged));
 
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);

@@ -7,6 +7,9 @@
 
 #include <QLocale>
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -229,9 +232,29 @@ void ConfigFile::readSlot(Key_Store &store, Slot slot) {
 
 bool ConfigFile::Load_Config(const QString &path, LoadScope scope, bool ecuConnected) {
     error_.clear();
+    badData_ = false;
     Key_Store store(codePage_);
     if (!store.Store_Open(path)) {
         error_ = store.errorString();
+        return false;
+    }
+    return Load_Config(store, scope, ecuConnected);
+}
+
+bool ConfigFile::holdsConfiguration(const Key_Store &store) {
+    const QStringList keys = store.keys();
+    return std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) {
+        const ConfigField *field = ConfigFieldTable::find(key);
+        return field && field->group != ConfigField::Group::Memory;
+    });
+}
+
+bool ConfigFile::Load_Config(Key_Store &store, LoadScope scope, bool ecuConnected) {
+    error_.clear();
+    // Any text file would otherwise "load" as a configuration with a strange car number.
+    badData_ = !holdsConfiguration(store);
+    if (badData_) {
+        error_ = QStringLiteral("No configuration data");
         return false;
     }
     switch (scope) {
@@ -264,7 +287,7 @@ bool ConfigFile::readCarAndOwner(const QString &path) {
 
 bool ConfigFile::readAtStart(const QString &path) {
     Key_Store store(codePage_);
-    if (!store.Store_Open(path))
+    if (!store.Store_Open(path) || !holdsConfiguration(store))
         return false;
     readConfiguration(store, false);
     readMap(store);

@@ -70,8 +70,15 @@ public:
     // the existing file (its other keys stay in place), written whole or not at all. On failure
     // the record and the file stay as they were and errorString() says why.
     bool Save_Config(const QString &path);
-    // Load_Config from path. False (and nothing changed) when the file cannot be read.
+    // Load_Config from path. False (and nothing changed) when the file cannot be read or holds
+    // no configuration key at all (badData() then tells it apart).
     bool Load_Config(const QString &path, LoadScope scope, bool ecuConnected);
+    // The same from an open store (a file's bytes parsed in memory).
+    bool Load_Config(Key_Store &store, LoadScope scope, bool ecuConnected);
+    // The last load was refused because the file holds no configuration key: "bad data".
+    bool badData() const { return badData_; }
+    // Whether a store holds at least one key of the configuration record.
+    static bool holdsConfiguration(const Key_Store &store);
     // Only the car and owner texts (after a configuration transfer).
     bool readCarAndOwner(const QString &path);
     // The start-up read: the configuration, identification included, and the map.
@@ -119,4 +126,5 @@ private:
     std::function<ErrorSnapshot()> snapshot_;
     std::vector<Section> sections_;
     QString error_;
+    bool badData_ = false;
 };

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString Blank = QStringLiteral(" ");
@@ -15,14 +17,19 @@ bool isBlankOrControl(QChar c) {
     return c.unicode() <= 0x20;
 }
 
-QString trimmed(const QString &text) {
+QStringView trimmed(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlankOrControl(text.at(begin)))
         ++begin;
     while (end > begin && isBlankOrControl(text.at(end - 1)))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
+}
+
+// A blank stands for an empty value or remark; sharing one string keeps huge files small.
+QString blankOr(QStringView text) {
+    return text.isEmpty() ? Blank : text.toString();
 }
 
 } // namespace
@@ -35,10 +42,14 @@ void Key_Store::setCodePage(const QString &codePage) {
 }
 
 std::optional<Key_Store::Line> Key_Store::parseLine(const QString &text, int fixedWidth) {
+    return parseLine(QStringView(text), fixedWidth);
+}
+
+std::optional<Key_Store::Line> Key_Store::parseLine(QStringView text, int fixedWidth) {
     qsizetype start = 0;
     while (start < text.size() && isBlankOrControl(text.at(start)))
         ++start;
-    const QString line = text.mid(start);
+    const QStringView line = text.sliced(start);
     if (line.isEmpty() || line.startsWith(u'{') || line.startsWith(u'['))
         return std::nullopt;
 
@@ -47,33 +58,28 @@ std::optional<Key_Store::Line> Key_Store::parseLine(const QString &text, int fix
            line.at(keyEnd) != u'\t')
         ++keyEnd;
     Line result;
-    result.key = trimmed(line.left(keyEnd)).toUpper();
-    const QString rest = trimmed(line.mid(keyEnd + 1));
+    result.key = trimmed(line.first(keyEnd)).toString().toUpper();
+    const QStringView rest =
+        keyEnd + 1 < line.size() ? trimmed(line.sliced(keyEnd + 1)) : QStringView();
 
     if (fixedWidth >= 0) {
-        const QString value = trimmed(rest.left(fixedWidth));
-        result.value = value.isEmpty() ? Blank : value;
-        result.remark = Blank;
-        return result;
-    }
-    if (rest.isEmpty()) {
-        result.value = Blank;
+        result.value = blankOr(trimmed(rest.first(std::min<qsizetype>(fixedWidth, rest.size()))));
         result.remark = Blank;
         return result;
     }
     const qsizetype brace = rest.indexOf(u'{');
     if (brace < 0) {
-        result.value = rest;
+        result.value = blankOr(rest);
         result.remark = Blank;
         return result;
     }
     // The writer puts one blank before "{"; trimming drops it without cutting a value that was
     // written by hand with no blank there.
-    result.value = trimmed(rest.left(brace));
-    QString remark = rest.mid(brace + 1);
+    result.value = trimmed(rest.first(brace)).toString();
+    QStringView remark = rest.sliced(brace + 1);
     if (remark.endsWith(u'}'))
         remark.chop(1);
-    result.remark = trimmed(remark);
+    result.remark = trimmed(remark).toString();
     return result;
 }
 
@@ -90,17 +96,37 @@ bool Key_Store::openFile(const QString &path, int fixedWidth) {
         error_ = file.exists() ? file.errorString() : QString();
         return false;
     }
-    const QString text = CodePage::decodeFile(file.readAll(), codePage_, &utf8File_);
-    // Files written by hand may end lines in LF or CR alone.
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    for (const QString &line : text.split(lineBreak)) {
-        if (const auto parsed = parseLine(line, fixedWidth)) {
-            keys_.append(parsed->key);
-            values_.append(parsed->value);
-            remarks_.append(parsed->remark);
-        }
-    }
+    Store_Open_Bytes(file.readAll(), fixedWidth);
     return true;
+}
+
+void Key_Store::Store_Open_Bytes(const QByteArray &bytes, int fixedWidth) {
+    Store_Close();
+    const CodePage::FileText file = CodePage::readFile(bytes, codePage_);
+    utf8File_ = file.unicode;
+    understood_ = file.understood;
+    const QStringView text = file.text;
+    const qsizetype lines = std::count(text.cbegin(), text.cend(), u'\n') + 1;
+    keys_.reserve(lines);
+    values_.reserve(lines);
+    remarks_.reserve(lines);
+    // Files written by hand may end lines in LF or CR alone.
+    qsizetype begin = 0;
+    while (begin <= text.size()) {
+        qsizetype end = begin;
+        while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
+            ++end;
+        if (auto parsed = parseLine(text.sliced(begin, end - begin), fixedWidth)) {
+            keys_.append(std::move(parsed->key));
+            values_.append(std::move(parsed->value));
+            remarks_.append(std::move(parsed->remark));
+        }
+        if (end < text.size() && text.at(end) == u'\r' && end + 1 < text.size() &&
+            text.at(end + 1) == u'\n')
+            ++end;
+        begin = end + 1;
+    }
+    rebuildIndex();
 }
 
 bool Key_Store::Store_Open(const QString &path) {
@@ -121,12 +147,28 @@ bool Key_Store::Store_Open_Fixed(const QString &path, int n) {
 }
 
 int Key_Store::indexOf(const QString &key) const {
-    const QString upper = key.toUpper();
-    for (int i = 0; i < keys_.size(); ++i) {
-        if (keys_.at(i).compare(upper, Qt::CaseInsensitive) == 0)
-            return i;
+    return index_.value(key.toUpper(), -1);
+}
+
+void Key_Store::append(const QString &key, const QString &value, const QString &remark) {
+    // A repeated key keeps finding its first line, as a scan from the top would.
+    // Keys read from a file are upper case already and share their text with the index.
+    const QString upper = key.isUpper() ? key : key.toUpper();
+    if (!index_.contains(upper))
+        index_.insert(upper, static_cast<int>(keys_.size()));
+    keys_.append(key);
+    values_.append(value);
+    remarks_.append(remark);
+}
+
+void Key_Store::rebuildIndex() {
+    index_.clear();
+    index_.reserve(keys_.size());
+    // From the last line up, so the first of repeated keys is the one found.
+    for (int i = static_cast<int>(keys_.size()) - 1; i >= 0; --i) {
+        const QString &key = keys_.at(i);
+        index_.insert(key.isUpper() ? key : key.toUpper(), i);
     }
-    return -1;
 }
 
 std::optional<Key_Store::Entry> Key_Store::Store_Find(const QString &key) {
@@ -168,9 +210,7 @@ bool Key_Store::Store_Find_Value(const QString &text) const {
 void Key_Store::Store_Set(const QString &key, const QString &value, const QString &remark) {
     const int index = indexOf(key);
     if (index < 0) {
-        keys_.append(key);
-        values_.append(value);
-        remarks_.append(remark);
+        append(key, value, remark);
         return;
     }
     keys_[index] = key;
@@ -193,6 +233,7 @@ bool Key_Store::Store_Delete(const QString &key) {
     keys_.removeAt(index);
     values_.removeAt(index);
     remarks_.removeAt(index);
+    rebuildIndex();
     return true;
 }
 
@@ -203,6 +244,8 @@ bool Key_Store::Store_Save(const QString &path) {
     // A file the user keeps in UTF-8 stays UTF-8, so no character is lost to the code page.
     const QByteArray bytes =
         utf8File_ ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : CodePage::encode(text, codePage_);
+    if (!understood_ && QFile::exists(path) && !backUp(path))
+        return false;
     // Unbuffered, so a short write (full disk) shows in write()'s count: a buffered QSaveFile
     // can commit a truncated file as a success.
     QSaveFile file(path);
@@ -217,12 +260,35 @@ bool Key_Store::Store_Save(const QString &path) {
     return true;
 }
 
+bool Key_Store::backUp(const QString &path) {
+    // What we could not read may still matter to the user: keep it whole before replacing it.
+    const QString backup = backupPathFor(path);
+    QFile original(path);
+    QSaveFile copy(backup);
+    if (!original.open(QIODevice::ReadOnly) ||
+        !copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error_ = original.isOpen() ? copy.errorString() : original.errorString();
+        return false;
+    }
+    const QByteArray bytes = original.readAll();
+    if (copy.write(bytes) != bytes.size() || !copy.commit()) {
+        error_ = copy.error() == QFileDevice::NoError
+                     ? QStringLiteral("Write failed: %1").arg(backup)
+                     : copy.errorString();
+        copy.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
 void Key_Store::Store_Close() {
     keys_.clear();
     values_.clear();
     remarks_.clear();
+    index_.clear();
     lastIndex_ = -1;
     utf8File_ = false;
+    understood_ = true;
     error_.clear();
 }
 

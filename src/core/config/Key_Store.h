@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -29,6 +32,13 @@ public:
     // As Store_Open, but the value is the first n characters after the key (trimmed) and the
     // remark a blank: for scanning files by a fixed-width field.
     bool Store_Open_Fixed(const QString &path, int n);
+    // Parses a file's bytes held in memory, as Store_Open would read them.
+    void Store_Open_Bytes(const QByteArray &bytes, int fixedWidth = -1);
+    // False when the file opened last is no clean text of ours (binary data, a broken
+    // encoding): what could be read is there, and saving over the file first keeps it whole as
+    // backupPathFor().
+    bool understood() const { return understood_; }
+    static QString backupPathFor(const QString &path) { return path + QStringLiteral(".bak"); }
 
     struct Entry {
         QString value;
@@ -50,8 +60,9 @@ public:
     bool Store_Delete(const QString &key);
 
     // Writes every entry as a line, in order, to a temporary file that then replaces the file,
-    // so a failure never leaves a half-written file. On success the entries are released; on
-    // failure they are kept, false is returned and errorString() says why.
+    // so a failure never leaves a half-written file. A file that was not understood is first
+    // copied to backupPathFor(path). On success the entries are released; on failure they are
+    // kept, false is returned and errorString() says why.
     bool Store_Save(const QString &path);
     void Store_Close();
 
@@ -75,6 +86,7 @@ public:
         QString remark;
     };
     static std::optional<Line> parseLine(const QString &text, int fixedWidth = -1);
+    static std::optional<Line> parseLine(QStringView text, int fixedWidth = -1);
     static QString formatLine(const QString &key, const QString &value, const QString &remark);
 
     // The name up to its last "."; the name itself when it has none.
@@ -88,13 +100,20 @@ public:
 
 private:
     bool openFile(const QString &path, int fixedWidth);
+    bool backUp(const QString &path);
     int indexOf(const QString &key) const;
+    void append(const QString &key, const QString &value, const QString &remark);
+    void rebuildIndex();
 
     QString codePage_;
     bool utf8File_ = false;
+    bool understood_ = true;
     QStringList keys_;
     QStringList values_;
     QStringList remarks_;
+    // Upper-cased key to the line of its first entry: look-ups stay fast in huge files while
+    // the lines keep their order.
+    QHash<QString, int> index_;
     int lastIndex_ = -1;
     QString error_;
 };

@@ -167,10 +167,11 @@ void EcuLink::SendRequest() {
 void EcuLink::reopenIfListed() {
     // While the port is away the list is polled at the reply time-out's pace, never faster.
     m_sending.setInterval(std::max(m_sending.interval(), m_timing.replyTimeout));
+    // A port left open while its device is gone would keep the event loop busy.
+    m_port->close();
     if (m_portName.isEmpty() || !m_portListed(m_portName))
         return;
     m_port->setPortName(m_portName);
-    m_port->close();
     m_port->clearPortFailed();
     m_port->open();
 }
@@ -304,6 +305,9 @@ void EcuLink::ComPortAfterOpen() {
 }
 
 void EcuLink::ComPortAfterClose() {
+    // The close that portLost() made itself was handled there.
+    if (!m_portOpen && PortFailed())
+        return;
     portClosed();
 }
 
@@ -320,6 +324,8 @@ void EcuLink::portClosed() {
 }
 
 void EcuLink::portLost() {
+    // Closed at once, so no notifier of the dead device fires while it is away.
+    m_port->close();
     portClosed();
     if (loaderMode())
         m_loader->LeaveLoader();

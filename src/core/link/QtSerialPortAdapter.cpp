@@ -81,5 +81,9 @@ void QtSerialPortAdapter::onError(QSerialPort::SerialPortError error) {
 }
 
 void QtSerialPortAdapter::fail() {
+    // A dead descriptor keeps its notifier firing (poll reports a hang-up, read gives 0 bytes)
+    // and would spin a core until the device returns: close it at once. failed() reports it.
+    if (m_port.isOpen())
+        m_port.close();
     setPortFailed();
 }

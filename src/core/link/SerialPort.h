@@ -8,8 +8,9 @@
 // in-process for the simulated ECU. Every call returns at once; received bytes are announced
 // by readyRead() and taken with read().
 //
-// Any operating-system failure sets the sticky portFailed() flag; while it is set every
-// operation does nothing. Only the link clears it, just before it reopens the port.
+// Any operating-system failure sets the sticky portFailed() flag and closes the device at once
+// (reported by failed(), not closed()); while the flag is set every operation does nothing.
+// Only the link clears it, just before it reopens the port.
 class SerialPort : public QObject {
     Q_OBJECT
 public:

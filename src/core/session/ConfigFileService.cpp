@@ -198,7 +198,10 @@ bool ConfigFileService::loadNow() {
         [&](Configuration_Class &) { read = file_.Load_Config(loadPath_, scope, connected); });
     if (!read) {
         // A file that is not there reads nothing; one that cannot be read is worth a word.
-        if (QFileInfo::exists(loadPath_))
+        if (file_.badData())
+            parts_.messages.post(MessagePoster::TextKey, QStringLiteral("Error_CFG_data_bad"),
+                                 ErrorColour);
+        else if (QFileInfo::exists(loadPath_))
             post(QStringLiteral("Error_CFG_Load_Failed"),
                  loadPath_ + QStringLiteral("\n") + file_.errorString());
         return false;

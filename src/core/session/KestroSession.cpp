@@ -1,6 +1,7 @@
 #include "KestroSession.h"
 
 #include "config/ConfigModel.h"
+#include "config/Key_Store.h"
 #include "link/FirmwareLoader.h"
 #include "link/ScriptCodes.h"
 #include "session/CalibrationChannel.h"
@@ -11,10 +12,12 @@
 #include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
+#include "settings/LanguageSettings.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -40,6 +43,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
     , m_config(std::make_unique<ConfigChannel>(*m_ecu))
     , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_)) {
+    // The language folder of the start folder; every settings load applies the language.
+    LanguageSettings::attach(*settings_, *m_language, app_.startDir());
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_ecu->useSettings(settings_.get());
     m_ports->useSettings(*settings_);
@@ -150,11 +155,25 @@ KestroSession::~KestroSession() {
 
 void KestroSession::load() {
     settings_->load();
+    if (!settings_->fileUnderstood())
+        reportUnreadableSettings();
     // Without the table temperatures show as unknown and are never sent.
     if (!m_temperatures.load(app_.temperatureTablePath()))
         qInfo("No temperature table %s.dat: temperatures are shown as unknown",
               qPrintable(app_.programName()));
     m_config->startUp();
+}
+
+void KestroSession::reportUnreadableSettings() {
+    // A language file may word it; English is the fallback.
+    QString text = m_language->textOnce(u"Error_INI_Not_Understood");
+    if (text.isEmpty())
+        text = QStringLiteral("The settings file %1 could not be read in full. Settings that "
+                              "could not be read start from their defaults; the file is kept "
+                              "as %2 before the settings are saved.");
+    const QString path = QDir::toNativeSeparators(settings_->settingsPath());
+    m_messages->post(MessagePoster::PlainText, text.arg(path, Key_Store::backupPathFor(path)),
+                     UnreadableFileColour);
 }
 
 bool KestroSession::saveAtExit() {

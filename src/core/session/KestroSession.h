@@ -32,7 +32,8 @@ public:
     const AppState &app() const { return app_; }
     Settings_Class &settings() const { return *settings_; }
 
-    // The settings file's values replace the defaults, then the configuration's start-up
+    // The settings file's values replace the defaults (a file that is no settings text is
+    // reported and kept as a backup when it is next written), then the configuration's start-up
     // sequence runs (factory values, the last file).
     void load();
     // The settings write of the shutdown; false when the file could not be written.
@@ -62,7 +63,10 @@ public:
     FirmwareLoader &loader() { return *m_loader; }
 
 private:
+    static constexpr quint32 UnreadableFileColour = 0xFF0000;
+
     void wireConfigFiles();
+    void reportUnreadableSettings();
     void wireModelFollowers();
     void markUnservedScriptCodes();
     void wireLoader();

@@ -1,8 +1,11 @@
 #include "CodePage.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace {
 
@@ -64,6 +67,16 @@ QByteArray convert(iconv_t cd, const QByteArray &input, OnInvalid onInvalid) {
     return out;
 }
 
+// Code pages whose lower half is ASCII: the Windows and ISO 8859 pages, KOI8 and the like.
+bool asciiCompatible(const QString &codePageName) {
+    const QString name = codePageName.toUpper();
+    return name.startsWith(QLatin1String("WINDOWS-")) || name.startsWith(QLatin1String("CP125")) ||
+           name.startsWith(QLatin1String("ISO-8859-")) ||
+           name.startsWith(QLatin1String("ISO8859")) || name.startsWith(QLatin1String("KOI8")) ||
+           name == QLatin1String("UTF-8") || name == QLatin1String("ASCII") ||
+           name == QLatin1String("LATIN1");
+}
+
 } // namespace
 
 bool CodePage::isKnown(const QString &codePageName) {
@@ -71,6 +84,10 @@ bool CodePage::isKnown(const QString &codePageName) {
 }
 
 QString CodePage::decode(const QByteArray &bytes, const QString &codePageName) {
+    // Plain ASCII reads the same in every code page we use; skip the conversion of big files.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }) &&
+        asciiCompatible(codePageName))
+        return QString::fromLatin1(bytes);
     const Converter converter(QStringLiteral("UTF-8"), codePageName);
     if (!converter.valid())
         return QString::fromLatin1(bytes);
@@ -99,11 +116,40 @@ QByteArray CodePage::encode(const QString &text, const QString &codePageName) {
         });
 }
 
-QString CodePage::decodeFile(const QByteArray &bytes, const QString &codePageName, bool *wasUtf8) {
-    const bool utf8 = bytes.startsWith(utf8Bom);
-    if (wasUtf8)
-        *wasUtf8 = utf8;
-    if (utf8)
-        return QString::fromUtf8(bytes.mid(3));
-    return decode(bytes, codePageName);
+CodePage::FileText CodePage::readFile(const QByteArray &bytes, const QString &codePageName) {
+    FileText file;
+    std::optional<QStringConverter::Encoding> encoding;
+    qsizetype markLength = 0;
+    if (bytes.startsWith(utf8Bom)) {
+        encoding = QStringConverter::Utf8;
+        markLength = 3;
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        encoding = QStringConverter::Utf16LE;
+        markLength = 2;
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        encoding = QStringConverter::Utf16BE;
+        markLength = 2;
+    }
+    if (encoding) {
+        file.unicode = true;
+        QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+        file.text = decoder(QByteArrayView(bytes).sliced(markLength));
+        // A UTF-16 file cut after an odd byte lost its last character.
+        const bool cut = *encoding != QStringConverter::Utf8 && (bytes.size() - markLength) % 2;
+        file.understood = !decoder.hasError() && !cut;
+    } else {
+        file.text = decode(bytes, codePageName);
+    }
+    // No text of ours holds a NUL; binary data and UTF-16 without a mark do.
+    if (file.text.contains(QChar(0)))
+        file.understood = false;
+    return file;
+}
+
+QString CodePage::decodeFile(const QByteArray &bytes, const QString &codePageName,
+                             bool *wasUnicode) {
+    FileText file = readFile(bytes, codePageName);
+    if (wasUnicode)
+        *wasUnicode = file.unicode;
+    return std::move(file.text);
 }

@@ -20,8 +20,20 @@ public:
     // Characters the code page cannot hold become "?". An unknown code page writes Latin-1.
     static QByteArray encode(const QString &text, const QString &codePageName);
 
-    // Reads a whole file's bytes: UTF-8 when they start with a UTF-8 byte-order mark (which is
-    // dropped), otherwise the code page. Sets *wasUtf8 when given.
+    // A whole file's text and how it was stored.
+    struct FileText {
+        QString text;
+        // It carried a Unicode byte-order mark (UTF-8, UTF-16 LE or BE): write it back as UTF-8
+        // with a mark, so no character is lost to the code page.
+        bool unicode = false;
+        // False when the bytes are no text of ours: a NUL (binary data, UTF-16 without a mark)
+        // or a broken Unicode encoding.
+        bool understood = true;
+    };
+    // Reads a whole file's bytes: UTF-8 or UTF-16 (either byte order) when they start with the
+    // byte-order mark (which is dropped), otherwise the code page.
+    static FileText readFile(const QByteArray &bytes, const QString &codePageName);
+    // readFile's text; sets *wasUnicode when given.
     static QString decodeFile(const QByteArray &bytes, const QString &codePageName,
-                              bool *wasUtf8 = nullptr);
+                              bool *wasUnicode = nullptr);
 };

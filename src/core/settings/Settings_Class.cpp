@@ -166,6 +166,7 @@ bool Settings_Class::load() {
     if (!store.Store_Open(path_))
         return false;
     fileFound_ = true;
+    fileUnderstood_ = store.understood();
     read(store);
     store.Store_Close();
     emit loaded();
@@ -186,9 +187,9 @@ void Settings_Class::read(Key_Store &store) {
 
 void Settings_Class::readAboutKeys(Key_Store &store) {
     readText(store, "Title_Text", Title_Text);
-    readInt(store, "Logo_Top", Logo_Top);
-    readInt(store, "Logo_Width", Logo_Width);
-    readInt(store, "Logo_Height", Logo_Height);
+    readInt(store, "Logo_Top", Logo_Top, -PositionLimit, PositionLimit);
+    readInt(store, "Logo_Width", Logo_Width, 0, PositionLimit);
+    readInt(store, "Logo_Height", Logo_Height, 0, PositionLimit);
     readText(store, "Name_Block_PIC_1", Name_Block_PIC_1);
     readText(store, "Name_Block_PIC_2", Name_Block_PIC_2);
     readText(store, "Name_Block_PIC_3", Name_Block_PIC_3);
@@ -199,31 +200,31 @@ void Settings_Class::readAboutKeys(Key_Store &store) {
     readBool(store, "Firm_Box_Show", Firm_Box_Show);
     readText(store, "Firm_Box_Name", Firm_Box_Name);
     readText(store, "Firm_Text_Data", Firm_Text_Data);
-    readInt(store, "Firm_Text_Top", Firm_Text_Top);
-    readInt(store, "Firm_Text_Left", Firm_Text_Left);
-    readInt(store, "Firm_Text_Width", Firm_Text_Width);
-    readInt(store, "Firm_Text_Height", Firm_Text_Height);
+    readInt(store, "Firm_Text_Top", Firm_Text_Top, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Text_Left", Firm_Text_Left, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Text_Width", Firm_Text_Width, 0, PositionLimit);
+    readInt(store, "Firm_Text_Height", Firm_Text_Height, 0, PositionLimit);
     readText(store, "Firm_Text_Align", Firm_Text_Align);
     readInt(store, "Firm_Data_Number", Firm_Data_Number);
     readText(store, "Firm_Address_Data", Firm_Address_Data);
-    readInt(store, "Firm_Address_Top", Firm_Address_Top);
-    readInt(store, "Firm_Address_Left", Firm_Address_Left);
-    readInt(store, "Firm_Address_Width", Firm_Address_Width);
+    readInt(store, "Firm_Address_Top", Firm_Address_Top, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Address_Left", Firm_Address_Left, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Address_Width", Firm_Address_Width, 0, PositionLimit);
     readText(store, "Firm_Address_Align", Firm_Address_Align);
     readText(store, "Firm_Phone_Data", Firm_Phone_Data);
-    readInt(store, "Firm_Phone_Top", Firm_Phone_Top);
-    readInt(store, "Firm_Phone_Left", Firm_Phone_Left);
-    readInt(store, "Firm_Phone_Width", Firm_Phone_Width);
+    readInt(store, "Firm_Phone_Top", Firm_Phone_Top, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Phone_Left", Firm_Phone_Left, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Phone_Width", Firm_Phone_Width, 0, PositionLimit);
     readText(store, "Firm_Phone_Align", Firm_Phone_Align);
     readText(store, "Firm_eMail_Data", Firm_eMail_Data);
-    readInt(store, "Firm_eMail_Top", Firm_eMail_Top);
-    readInt(store, "Firm_eMail_Left", Firm_eMail_Left);
-    readInt(store, "Firm_eMail_Width", Firm_eMail_Width);
+    readInt(store, "Firm_eMail_Top", Firm_eMail_Top, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_eMail_Left", Firm_eMail_Left, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_eMail_Width", Firm_eMail_Width, 0, PositionLimit);
     readText(store, "Firm_eMail_Align", Firm_eMail_Align);
     readText(store, "Firm_Site_Data", Firm_Site_Data);
-    readInt(store, "Firm_Site_Top", Firm_Site_Top);
-    readInt(store, "Firm_Site_Left", Firm_Site_Left);
-    readInt(store, "Firm_Site_Width", Firm_Site_Width);
+    readInt(store, "Firm_Site_Top", Firm_Site_Top, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Site_Left", Firm_Site_Left, -PositionLimit, PositionLimit);
+    readInt(store, "Firm_Site_Width", Firm_Site_Width, 0, PositionLimit);
     readText(store, "Firm_Site_Align", Firm_Site_Align);
 }
 
@@ -238,8 +239,8 @@ void Settings_Class::readCommonKeys(Key_Store &store) {
     readText(store, "CFG_File_Name", CFG_File_Name);
     readText(store, "OSC_File_Path", OSC_File_Path);
     readText(store, "OSC_File_Name", OSC_File_Name);
-    readInt(store, "Position_Top", Position_Top);
-    readInt(store, "Position_Left", Position_Left);
+    readInt(store, "Position_Top", Position_Top, -PositionLimit, PositionLimit);
+    readInt(store, "Position_Left", Position_Left, -PositionLimit, PositionLimit);
     readBool(store, "Full_Screen", Full_Screen);
     readBool(store, "Transmit_Now", Transmit_Now);
     readInt(store, "Page_Number", Page_Number, 0, PageCount - 1);

@@ -170,6 +170,9 @@ public:
     static constexpr int DelayCompensationMin = 1, DelayCompensationMax = 999;
     static constexpr int AveragingNumMin = 1, AveragingNumMax = 100;
     static constexpr int IcoOffsetMin = 0, IcoOffsetMax = 20;
+    // Window and picture positions and sizes read from the file stay in this range, so no
+    // geometry sum can overflow.
+    static constexpr int PositionLimit = 32767;
 
     static QString defaultPortName();
 
@@ -195,6 +198,10 @@ public:
     void read(Key_Store &store);
     // True when the file existed at start or has been written since (enables Load).
     bool fileFound() const { return fileFound_; }
+    // False when the file last read was no clean settings text (binary data, a broken
+    // encoding): what could be read is taken, and the next write first keeps the old file whole
+    // as settingsPath() + ".bak".
+    bool fileUnderstood() const { return fileUnderstood_; }
 
     // A settings write of the groups given, then the Language pass. False when the file could
     // not be written; errorString() says why and the old file stays as it was.
@@ -262,6 +269,7 @@ private:
     RemarkLookup remarkLookup_;
     std::vector<Section> sections_;
     bool fileFound_ = false;
+    bool fileUnderstood_ = true;
     QString error_;
 };
 

@@ -82,6 +82,8 @@ void DashboardBindings::paint(QWidget *panel, const QColor &background, const QC
     palette.setColor(QPalette::Button, background);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::ButtonText, text);
-    panel->setPalette(palette);
+    // Called on every status change: an unchanged palette must not repaint the panel.
+    if (palette != panel->palette())
+        panel->setPalette(palette);
     panel->setAutoFillBackground(true);
 }

@@ -63,9 +63,17 @@ void GeneralDashboard::attach(DashboardChannel &channel) {
     showValues(channel.generalValues(), channel.dashboard().connected());
 }
 
+ValuePanel *GeneralDashboard::valuePanel(const char *name) {
+    const QString key = QLatin1String(name);
+    auto found = m_valuePanels.constFind(key);
+    if (found == m_valuePanels.cend())
+        found = m_valuePanels.insert(key, findChild<ValuePanel *>(key));
+    return *found;
+}
+
 void GeneralDashboard::showValues(const GeneralPageValues &v, bool connected) {
     auto set = [this](const char *name, const QString &text) {
-        if (auto *panel = findChild<ValuePanel *>(QLatin1String(name)))
+        if (auto *panel = valuePanel(name))
             panel->setText(text);
     };
     set("Panel_GEN_RPM", v.rpm);
@@ -77,8 +85,8 @@ void GeneralDashboard::showValues(const GeneralPageValues &v, bool connected) {
     set("Label_GEN_Period", v.periodText);
     set("Label_GEN_Load_INJ", v.loadText);
     set("Label_GEN_Info", v.infoText);
-    findChild<ValuePanel *>("Label_GEN_Info")->setVisible(v.infoVisible);
-    auto *increaser = findChild<ValuePanel *>("Label_GEN_Increaser");
+    valuePanel("Label_GEN_Info")->setVisible(v.infoVisible);
+    auto *increaser = valuePanel("Label_GEN_Increaser");
     increaser->setVisible(v.increaserVisible);
     increaser->setBackground(v.increaserActive ? Red : DashboardColours::buttonFace());
     increaser->setTextColour(v.increaserActive ? White : Black);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QWidget>
@@ -61,6 +62,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    ValuePanel *valuePanel(const char *name);
     struct Placed {
         QWidget *widget;
         QRect design;
@@ -85,6 +87,8 @@ private:
     LambdaPicture *m_lambdaPicture = nullptr;
     AveragingGroup *m_averaging = nullptr;
     LoadBarPicture *m_load = nullptr;
+    // The panels every reply writes to, found once by name.
+    QHash<QString, ValuePanel *> m_valuePanels;
     QWidget *m_lambdaPanel = nullptr;
     ValuePanel *m_pumpPanel = nullptr;
     ValuePanel *m_pumpOk = nullptr;

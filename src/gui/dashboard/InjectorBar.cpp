@@ -6,7 +6,10 @@
 InjectorBar::InjectorBar(int maximum, const QColor &colour, QWidget *parent)
     : QWidget(parent)
     , m_maximum(std::max(1, maximum))
-    , m_colour(colour) {}
+    , m_colour(colour) {
+    // Paints every pixel of itself: the parent need not be repainted under each new value.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void InjectorBar::setValue(int value) {
     value = std::clamp(value, 0, m_maximum);

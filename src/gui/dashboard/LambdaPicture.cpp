@@ -4,7 +4,8 @@
 #include "dashboard/LambdaHistory.h"
 
 #include <QPainter>
-#include <QPainterPath>
+
+#include <algorithm>
 
 namespace {
 constexpr qreal LineWidth = 2;
@@ -13,7 +14,10 @@ const QColor Purple(128, 0, 128);
 
 LambdaPicture::LambdaPicture(QWidget *parent)
     : QWidget(parent)
-    , m_background(DashboardColours::buttonFace()) {}
+    , m_background(DashboardColours::buttonFace()) {
+    // Paints every pixel of itself: the parent need not be repainted under each new value.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void LambdaPicture::setHistory(const LambdaHistory *history) {
     m_history = history;
@@ -21,6 +25,8 @@ void LambdaPicture::setHistory(const LambdaHistory *history) {
 }
 
 void LambdaPicture::setBackground(const QColor &colour) {
+    if (colour == m_background)
+        return;
     m_background = colour;
     update();
 }
@@ -33,14 +39,16 @@ void LambdaPicture::paintEvent(QPaintEvent *) {
     const QSize design = m_history->pictureSize();
     if (design.isEmpty())
         return;
-    const QList<QPointF> points = m_history->polyline();
-    QPainterPath path(points.first());
-    for (qsizetype i = 1; i < points.size(); ++i)
-        path.lineTo(points.at(i));
+    // A polyline with bevel joins: round joins would make every reply compute arcs at each
+    // point of the history.
+    const qreal sx = qreal(width()) / design.width();
+    const qreal sy = qreal(height()) / design.height();
+    QList<QPointF> points = m_history->polyline();
+    for (QPointF &p : points)
+        p = QPointF(p.x() * sx, p.y() * sy);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(qreal(width()) / design.width(), qreal(height()) / design.height());
-    QPen pen(Purple, LineWidth);
-    pen.setJoinStyle(Qt::RoundJoin);
+    QPen pen(Purple, LineWidth * std::min(sx, sy));
+    pen.setJoinStyle(Qt::BevelJoin);
     painter.setPen(pen);
-    painter.drawPath(path);
+    painter.drawPolyline(points.constData(), int(points.size()));
 }

@@ -5,7 +5,10 @@
 #include <QPainter>
 
 LoadBarPicture::LoadBarPicture(QWidget *parent)
-    : QWidget(parent) {}
+    : QWidget(parent) {
+    // Paints every pixel of itself: the parent need not be repainted under each new value.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void LoadBarPicture::setLoad(int percent, bool connected) {
     if (percent == m_load && connected == m_connected)

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 // A sunken panel showing one value in large text. The text shrinks to fit the panel, so a
 // long value never spills; drawing is in logical coordinates and stays sharp on any screen.
+class QFontMetricsF;
+class QPainter;
+
 class ValuePanel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -30,7 +36,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Large text is drawn from a pixmap per character: Qt draws glyphs that big as outlines,
+    // which would cost more than everything else of a live-data reply.
+    void drawLargeText(QPainter &painter, const QRectF &box, const QFont &font);
+    const QPixmap &sprite(QChar c, const QFont &font, const QFontMetricsF &metrics);
+
     QString m_text;
+    QHash<QChar, QPixmap> m_sprites;
+    QFont m_spriteFont;
+    QColor m_spriteColour;
+    qreal m_spriteRatio = 0;
     QColor m_background = Qt::white;
     QColor m_textColour = Qt::black;
     bool m_filled = true;

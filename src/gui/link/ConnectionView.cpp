@@ -25,7 +25,9 @@ void paint(QLabel *panel, const PanelColours &colours) {
     palette.setColor(QPalette::Window, QColor::fromRgb(colours.background));
     palette.setColor(QPalette::WindowText, QColor::fromRgb(colours.text));
     panel->setAutoFillBackground(true);
-    panel->setPalette(palette);
+    // Called on every reply: an unchanged palette must not repaint the panel.
+    if (palette != panel->palette())
+        panel->setPalette(palette);
 }
 
 } // namespace

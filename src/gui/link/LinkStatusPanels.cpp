@@ -3,22 +3,27 @@
 #include "link/EcuLink.h"
 
 #include <QLabel>
+#include <QPalette>
+
+#include <optional>
+#include <utility>
 
 namespace {
-QString styleFor(ColourRole role) {
+// Background and text of each role; none for the neutral look.
+std::optional<std::pair<QColor, QColor>> coloursFor(ColourRole role) {
     switch (role) {
     case ColourRole::Good:
-        return QStringLiteral("background-color: lime; color: blue;");
+        return std::pair{QColor(0, 255, 0), QColor(0, 0, 255)};
     case ColourRole::Failed:
-        return QStringLiteral("background-color: red; color: white;");
+        return std::pair{QColor(255, 0, 0), QColor(255, 255, 255)};
     case ColourRole::Busy:
-        return QStringLiteral("background-color: blue; color: white;");
+        return std::pair{QColor(0, 0, 255), QColor(255, 255, 255)};
     case ColourRole::Notice:
-        return QStringLiteral("background-color: aqua; color: black;");
+        return std::pair{QColor(0, 255, 255), QColor(0, 0, 0)};
     case ColourRole::Neutral:
         break;
     }
-    return {};
+    return std::nullopt;
 }
 } // namespace
 
@@ -43,6 +48,15 @@ void LinkStatusPanels::refresh() {
 void LinkStatusPanels::paint(QLabel *panel, const StatusPanelState &state, bool withCaption) {
     if (withCaption)
         panel->setText(state.caption);
-    panel->setStyleSheet(styleFor(state.role));
+    // The protocol lamp changes twice per exchange: a palette is cheap where a style sheet
+    // would re-polish the panel every time.
+    QPalette palette = panel->parentWidget() ? panel->parentWidget()->palette() : QPalette();
+    if (const auto colours = coloursFor(state.role)) {
+        palette.setColor(QPalette::Window, colours->first);
+        palette.setColor(QPalette::WindowText, colours->second);
+    }
+    if (palette != panel->palette())
+        panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
     panel->setVisible(state.visible);
 }

@@ -12,6 +12,7 @@
 #include "session/HotKeyTable.h"
 #include "session/KestroSession.h"
 #include "session/LoaderUpdate.h"
+#include "session/WindowPlacement.h"
 #include "session/WindowScaling.h"
 #include "settings/AboutTab.h"
 #include "settings/SettingsTab.h"
@@ -26,6 +27,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -34,6 +36,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUrl>
@@ -272,7 +275,12 @@ void TForm_KestroGAS::showFromSettings() {
         showMaximized();
         return;
     }
-    move(settings.Position_Left, settings.Position_Top);
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    move(WindowPlacement::topLeft({settings.Position_Left, settings.Position_Top}, size(), screens,
+                                  primary ? primary->availableGeometry() : QRect()));
     showNormal();
 }
 

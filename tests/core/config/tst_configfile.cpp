@@ -15,6 +15,11 @@
 
 namespace {
 
+// Every byte of a literal, NULs included, without its terminating NUL.
+template <qsizetype N> QByteArray bytesOf(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 const QDateTime SaveTime(QDate(2024, 5, 17), QTime(14, 30));
 
 QByteArray readAll(const QString &path) {
@@ -341,11 +346,11 @@ private slots:
         QTest::newRow("value cut at brace") << QByteArray("Car_Model Golf{V}\r\n") << "Car_Model"
                                             << QVariant(QStringLiteral("Golf"));
         QTest::newRow("binary noise around a good line")
-            << QByteArray("\x01\xff\x00garbage{{[[\r\n\xfe\xfe RPM_Sensitiv 110\r\n\x00\x00", 44)
+            << bytesOf("\x01\xff\x00garbage{{[[\r\n\xfe\xfe RPM_Sensitiv 110\r\n\x00\x00")
             << "RPM_Sensitiv" << QVariant();
         QTest::newRow("good line in a damaged file")
-            << QByteArray("\x01\xff\x00garbage{{[[\r\nRPM_Sensitiv 110\r\n\x00\x00", 40)
-            << "RPM_Sensitiv" << QVariant(110);
+            << bytesOf("\x01\xff\x00garbage{{[[\r\nRPM_Sensitiv 110\r\n\x00\x00") << "RPM_Sensitiv"
+            << QVariant(110);
     }
     void loadKeepsOrTakesAField() {
         QFETCH(QByteArray, content);
@@ -356,7 +361,9 @@ private slots:
         const ConfigField *field = ConfigFieldTable::find(key);
         QVERIFY(field);
         const QVariant before = field->value(fx.record);
-        QVERIFY(fx.file.Load_Config(fx.path(), ConfigFile::LoadScope::ConfigurationAndMap, false));
+        // A file without a single configuration key is refused as a whole.
+        if (!fx.file.Load_Config(fx.path(), ConfigFile::LoadScope::ConfigurationAndMap, false))
+            QVERIFY(fx.file.badData() && !expected.isValid());
         QCOMPARE(field->value(fx.record), expected.isValid() ? expected : before);
         if (key == QLatin1String("Level3") && !expected.isValid())
             QCOMPARE(fx.record.Level_Type, Configuration_Class().Level_Type);
@@ -415,6 +422,38 @@ private slots:
         QVERIFY(!fx.file.Load_Config(fx.path(QStringLiteral("none.cfg")),
                                      ConfigFile::LoadScope::ConfigurationAndMap, false));
         QVERIFY(fx.record == before);
+    }
+
+    // Text with no configuration key is no configuration: refused, the record untouched, in
+    // every load scope and at start.
+    void fileWithoutConfigurationKeysIsRefused_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("prose") << QByteArray("garbage\r\nthis is a shopping list\r\n");
+        QTest::newRow("settings file") << QByteArray("Port_Name COM1\r\nReply_Delay 60\r\n");
+        QTest::newRow("binary") << bytesOf("\x7f\x45\x4c\x46\x02\x01\x00\x00garbage");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void fileWithoutConfigurationKeysIsRefused() {
+        QFETCH(QByteArray, content);
+        for (const auto scope :
+             {ConfigFile::LoadScope::ConfigurationAndMap, ConfigFile::LoadScope::Configuration,
+              ConfigFile::LoadScope::IdentificationAndMap, ConfigFile::LoadScope::Nothing}) {
+            Fixture fx;
+            changeEveryField(fx.record, fx.catalogues);
+            const Configuration_Class before = fx.record;
+            writeAll(fx.path(), content);
+            QVERIFY(!fx.file.Load_Config(fx.path(), scope, false));
+            QVERIFY(fx.file.badData());
+            QVERIFY(fx.record == before);
+            QVERIFY(!fx.file.readAtStart(fx.path()));
+            QVERIFY(fx.record == before);
+            QCOMPARE(QFile(fx.path()).size(), content.size());
+        }
+        // One key of the record is enough.
+        Fixture fx;
+        writeAll(fx.path(), content + "\r\nRPM_Sensitiv 110\r\n");
+        QVERIFY(fx.file.Load_Config(fx.path(), ConfigFile::LoadScope::Configuration, false));
+        QVERIFY(!fx.file.badData());
     }
 
     void loadScope_data() {

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 class KeyStoreTest : public QObject {
     Q_OBJECT
 
@@ -206,6 +205,81 @@ private slots:
         QVERIFY(readAll(path).startsWith("\xEF\xBB\xBFLANGUAGE"));
         QCOMPARE(Key_Store::Store_Get_One(path, "Language"),
                  std::optional<QString>(QStringLiteral("Русский")));
+    }
+
+    // A file saved as "Unicode" by a Windows editor: every character read, and written back
+    // as UTF-8 with a mark, which keeps every character too.
+    void utf16FileIsReadAndKeptAsUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("Language Русский\r\nCar_Owner Zoë \u20ac {mine}\r\n");
+        QByteArray le("\xFF\xFE");
+        QByteArray be("\xFE\xFF");
+        for (const QChar c : text) {
+            le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        }
+        QTest::newRow("little endian") << le;
+        QTest::newRow("big endian") << be;
+    }
+    void utf16FileIsReadAndKeptAsUtf8() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        writeAll(path, bytes);
+        Key_Store store;
+        QVERIFY(store.Store_Open(path));
+        QVERIFY(store.understood());
+        QCOMPARE(store.keys(), QStringList({"LANGUAGE", "CAR_OWNER"}));
+        QCOMPARE(store.Store_Find("Language")->value, QStringLiteral("Русский"));
+        QCOMPARE(store.Store_Find("Car_Owner")->value, QStringLiteral("Zoë \u20ac"));
+        QCOMPARE(store.Store_Find("Car_Owner")->remark, QStringLiteral("mine"));
+        QVERIFY(store.Store_Save(path));
+        QVERIFY(readAll(path).startsWith("\xEF\xBB\xBFLANGUAGE"));
+        QVERIFY(!QFile::exists(Key_Store::backupPathFor(path)));
+        QCOMPARE(Key_Store::Store_Get_One(path, "Car_Owner"),
+                 std::optional<QString>(QStringLiteral("Zoë \u20ac")));
+    }
+
+    // Bytes that are no clean text of ours give what they can, and saving keeps them whole as
+    // a backup.
+    void fileNotUnderstoodIsBackedUpBeforeItIsReplaced_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("binary") << QByteArray("Port_Name COM1\r\n\x00\x01\x02\xff", 20);
+        QTest::newRow("UTF-16 without a mark") << QByteArray("P\0o\0r\0t\0 \0x\0", 12);
+        QTest::newRow("broken UTF-8") << QByteArray("\xEF\xBB\xBFKey \xC3\x28\r\n");
+        QTest::newRow("odd UTF-16") << QByteArray("\xFF\xFEK\0e\0y", 7);
+    }
+    void fileNotUnderstoodIsBackedUpBeforeItIsReplaced() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.ini");
+        writeAll(path, bytes);
+        Key_Store store;
+        QVERIFY(store.Store_Open(path));
+        QVERIFY(!store.understood());
+        store.Store_Set("Port_Name", "ttyUSB0");
+        QVERIFY(store.Store_Save(path));
+        QCOMPARE(readAll(Key_Store::backupPathFor(path)), bytes);
+        QCOMPARE(Key_Store::Store_Get_One(path, "Port_Name"), std::optional<QString>("ttyUSB0"));
+    }
+
+    // The index finds every key in any letter case, the first of repeated keys, and follows
+    // deletes, while the lines keep their order.
+    void indexKeepsOrderAndFirstOfRepeatedKeys() {
+        Key_Store store;
+        store.Store_Open_Bytes("b 1\r\nA 2\r\nb 3\r\nc 4\r\n");
+        QCOMPARE(store.keys(), QStringList({"B", "A", "B", "C"}));
+        QCOMPARE(store.Store_Find("B")->value, QString("1"));
+        QCOMPARE(store.lastIndex(), 0);
+        QVERIFY(store.Store_Delete("b"));
+        QCOMPARE(store.Store_Find("b")->value, QString("3"));
+        QCOMPARE(store.lastIndex(), 1);
+        QCOMPARE(store.Store_Find("c")->value, QString("4"));
+        QCOMPARE(store.lastIndex(), 2);
+        store.Store_Set("New_Key", "5");
+        store.Store_Set("NEW_KEY", "6");
+        QCOMPARE(store.keys(), QStringList({"A", "B", "C", "NEW_KEY"}));
+        QCOMPARE(store.Store_Find("new_key")->value, QString("6"));
     }
 
     void codePageHelper() {

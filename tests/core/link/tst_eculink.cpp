@@ -324,6 +324,7 @@ private slots:
         f.send(Frame::make(29, 49, bytes({49, 49})), 43);
         QVERIFY(f.link.PortFailed());
         QVERIFY(!f.link.PortOpen());
+        QVERIFY(!f.port.isOpen()); // closed at once, nothing of the dead device stays armed
         QCOMPARE(lost.count(), 1);
         QVERIFY(!f.link.Timer_Check_Tx().isActive());
         QCOMPARE(f.link.portStatus().role, ColourRole::Failed);

@@ -141,8 +141,12 @@ private slots:
         QtSerialPortAdapter port;
         port.setPortName(pty->slavePath);
         QVERIFY(port.open());
+        QSignalSpy closed(&port, &SerialPort::closed);
         pty.reset(); // the device goes away
         QTRY_VERIFY(port.portFailed());
+        // Closed at once, so the dead descriptor cannot keep the event loop busy.
+        QVERIFY(!port.isOpen());
+        QCOMPARE(closed.count(), 0);
     }
 };
 

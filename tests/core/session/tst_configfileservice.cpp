@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,6 +209,28 @@ private slots:
         QCOMPARE(Key_Store::Store_Get_One(rig.cfg(QStringLiteral("AB123.cfg")),
                                           QStringLiteral("RPM_Sensitiv")),
                  QStringLiteral("110"));
+    }
+
+    // A file with no configuration key is refused with the bad-data message: the record, the
+    // car number and the file stay as they were.
+    void garbageFileIsRefused() {
+        Rig rig;
+        rig.record.RPM_Sensitiv = 110;
+        rig.record.Car_Num = QStringLiteral("AB123");
+        rig.service.saveChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        const Configuration_Class before = rig.record;
+        const QString garbage = rig.cfg(QStringLiteral("garbage.cfg"));
+        QFile file(garbage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no configuration\r\nat all\r\n");
+        file.close();
+        QSignalSpy loaded(&rig.service, &ConfigFileService::loaded);
+
+        rig.service.loadChosen(garbage);
+        QVERIFY(rig.record == before);
+        QCOMPARE(loaded.count(), 0);
+        QCOMPARE(rig.postedText(), rig.language.text(u"Error_CFG_data_bad"));
+        QCOMPARE(readAll(garbage), QByteArray("this is no configuration\r\nat all\r\n"));
     }
 
     void connectedCommandsWaitForTheEngine() {

@@ -2,11 +2,14 @@
 #include "session/HotKeyTable.h"
 #include "session/KestroSession.h"
 #include "session/LoaderUpdate.h"
+#include "session/WindowPlacement.h"
 #include "session/WindowScaling.h"
+#include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +70,69 @@ private slots:
         QCOMPARE(session.settings().Reply_Delay, 125);
         QVERIFY(session.saveAtExit());
         QVERIFY(!QFile::exists(dir.filePath("KestroGAS.ini")));
+    }
+
+    // A settings file saved as UTF-16 is read whole and written back as UTF-8 with a mark;
+    // one that is no settings text at all is reported and kept as a backup.
+    void sessionReadsUtf16AndKeepsWhatItCannotRead() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Demo.ini");
+        const QString text = QStringLiteral("Reply_Delay 125\r\nCFG_File_Name Zoë_\u20ac.cfg\r\n");
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : text)
+            utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        writeFile(ini, utf16);
+        {
+            KestroSession session(AppState(dir.path(), "Demo"));
+            QSignalSpy opened(&session.messages(), &MessagePoster::opened);
+            session.load();
+            QCOMPARE(session.settings().Reply_Delay, 125);
+            QCOMPARE(session.settings().CFG_File_Name, QStringLiteral("Zoë_\u20ac.cfg"));
+            QVERIFY(session.saveAtExit());
+            session.messages().onOpenTimer();
+            QCOMPARE(opened.count(), 0);
+        }
+        QFile saved(ini);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("\xEF\xBB\xBF"));
+        QVERIFY(!QFile::exists(ini + ".bak"));
+
+        const QByteArray binary("Reply_Delay 125\r\n\0\x7f\x01", 20);
+        writeFile(ini, binary);
+        KestroSession session(AppState(dir.path(), "Demo"));
+        QSignalSpy opened(&session.messages(), &MessagePoster::opened);
+        session.load();
+        QCOMPARE(session.settings().Reply_Delay, 125); // what could be read is taken
+        session.messages().onOpenTimer();
+        QCOMPARE(opened.count(), 1);
+        const QString shown = session.messages().current().text;
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(ini) + ".bak"), qPrintable(shown));
+        QVERIFY(session.saveAtExit());
+        QFile backup(ini + ".bak");
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QCOMPARE(backup.readAll(), binary);
+        KestroSession again(AppState(dir.path(), "Demo"));
+        again.load();
+        QVERIFY(again.settings().fileUnderstood());
+    }
+
+    void windowPlacement_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("on the screen") << QPoint(100, 100) << QPoint(100, 100);
+        QTest::newRow("on the second screen") << QPoint(2000, 100) << QPoint(2000, 100);
+        QTest::newRow("mostly off, title bar reachable") << QPoint(-700, 30) << QPoint(-700, 30);
+        QTest::newRow("far right") << QPoint(32767, 0) << QPoint(0, 24);
+        QTest::newRow("far up and left") << QPoint(-32767, -32767) << QPoint(0, 24);
+        QTest::newRow("title bar above the screens") << QPoint(100, -100) << QPoint(0, 24);
+        QTest::newRow("below the second screen") << QPoint(2000, 1050) << QPoint(0, 24);
+    }
+    void windowPlacement() {
+        QFETCH(QPoint, stored);
+        QFETCH(QPoint, expected);
+        const QRect primary(0, 24, 1920, 1056); // below a panel
+        const QList<QRect> screens{primary, QRect(1920, 0, 1280, 1024)};
+        QCOMPARE(WindowPlacement::topLeft(stored, QSize(800, 600), screens, primary), expected);
     }
 
     void hotKeys_data() {

@@ -12,6 +12,11 @@
 
 namespace {
 
+// Every byte of a literal, NULs included, without its terminating NUL.
+template <qsizetype N> QByteArray bytesOf(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -210,8 +215,8 @@ private slots:
 
     void brokenFilesGiveWhatTheyCan_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("binary garbage") << QByteArray(
-            "\x00\xff\xfe\x01\r\n\x80\x81\x00\x00 \xff\r\nError_Yes Ja\r\n\x00\x01", 33);
+        QTest::newRow("binary garbage")
+            << bytesOf("\x00\xff\xfe\x01\r\n\x80\x81\x00\x00 \xff\r\nError_Yes Ja\r\n\x00\x01");
         QTest::newRow("broken UTF-8 after a BOM")
             << QByteArray("\xEF\xBB\xBFh\r\n\xC3\x28 \xE2\x82\r\nError_Yes Ja\r\n\xF0\x90");
         QTest::newRow("no line end at all") << QByteArray(5000, '\x01');

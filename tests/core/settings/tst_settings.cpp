@@ -85,6 +85,12 @@ private slots:
         QTest::newRow("hint ok") << QByteArray("Hint_Length 12") << "Hint_Length" << 12;
         QTest::newRow("page") << QByteArray("Page_Number 12") << "Page_Number" << 7;
         QTest::newRow("ico offset") << QByteArray("ICO_Disp_OffSet 99") << "ICO_Disp_OffSet" << 20;
+        QTest::newRow("huge left")
+            << QByteArray("Position_Left 2147483647") << "Position_Left" << 32767;
+        QTest::newRow("huge negative top")
+            << QByteArray("Position_Top -2147483648") << "Position_Top" << -32767;
+        QTest::newRow("huge logo") << QByteArray("Logo_Width 2147483647") << "Logo_Width" << 32767;
+        QTest::newRow("negative logo") << QByteArray("Logo_Height -5") << "Logo_Height" << 0;
     }
     void outOfRangeValuesClamped() {
         QFETCH(QByteArray, line);
@@ -98,7 +104,11 @@ private slots:
                                             {"GEN_Averaging_Num", settings.GEN_Averaging_Num},
                                             {"Hint_Length", settings.Hint_Length},
                                             {"Page_Number", settings.Page_Number},
-                                            {"ICO_Disp_OffSet", settings.ICO_Disp_OffSet}};
+                                            {"ICO_Disp_OffSet", settings.ICO_Disp_OffSet},
+                                            {"Position_Left", settings.Position_Left},
+                                            {"Position_Top", settings.Position_Top},
+                                            {"Logo_Width", settings.Logo_Width},
+                                            {"Logo_Height", settings.Logo_Height}};
         QCOMPARE(values.at(field), expected);
     }
 

@@ -54,6 +54,8 @@ private slots:
     void pumpTestDisplay();
     void lambdaPanelOnlyWithLambdaOn();
     void scalesWithTheTab();
+    void largeTextIsDrawnAsSmallTextIs_data();
+    void largeTextIsDrawnAsSmallTextIs();
     void averagingControls();
 };
 
@@ -231,6 +233,42 @@ void TestGeneralDashboard::scalesWithTheTab() {
              InjectorRowLayout::rows(4, QSize(456, 720)).first().value);
     const QImage image = tab.general.grab().toImage();
     QCOMPARE(image.size(), GeneralDashboard::DesignSize * 2);
+}
+
+void TestGeneralDashboard::largeTextIsDrawnAsSmallTextIs_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("small, drawn as text") << 12;
+    QTest::newRow("large, drawn from glyph pixmaps") << 70;
+}
+
+// Big values come from cached glyph pictures: they must show in place, in their colour, and
+// follow a new text and a new colour.
+void TestGeneralDashboard::largeTextIsDrawnAsSmallTextIs() {
+    QFETCH(int, pointSize);
+    ValuePanel panel;
+    QFont font = panel.font();
+    font.setPointSize(pointSize);
+    panel.setFont(font);
+    panel.resize(pointSize * 12, pointSize * 2);
+    const auto inkOf = [&panel](const QColor &colour) {
+        const QImage image = panel.grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixelColor(x, y) == colour;
+        return ink;
+    };
+    panel.setTextColour(Qt::blue);
+    panel.setText("1234");
+    const int digits = inkOf(Qt::blue);
+    QVERIFY(digits > 0);
+    panel.setText("12345678");
+    QVERIFY(inkOf(Qt::blue) > digits);
+    panel.setTextColour(Qt::red);
+    QVERIFY(inkOf(Qt::red) > digits);
+    QCOMPARE(inkOf(Qt::blue), 0);
+    panel.setText(QString());
+    QCOMPARE(inkOf(Qt::red), 0);
 }
 
 void TestGeneralDashboard::averagingControls() {

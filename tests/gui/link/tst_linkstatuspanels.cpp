@@ -25,16 +25,18 @@ private slots:
         port.open();
         link.ComPortAfterOpen();
         QCOMPARE(portPanel->text(), QStringLiteral("ttyUSB0"));
-        QVERIFY(portPanel->styleSheet().contains(QStringLiteral("lime")));
+        QCOMPARE(portPanel->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(portPanel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
         link.setProtocolStatusVisible(true);
         QVERIFY(protocolPanel->isVisible());
         link.StageRequest({QByteArray::fromHex("1d31313100"), 43});
         link.Timer_SendingTimer();
-        QVERIFY(protocolPanel->styleSheet().contains(QStringLiteral("blue")));
+        QCOMPARE(protocolPanel->palette().color(QPalette::Window), QColor(0, 0, 255));
 
         link.ComPortAfterClose();
-        QVERIFY(portPanel->styleSheet().contains(QStringLiteral("red")));
+        QCOMPARE(portPanel->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(portPanel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
     }
 };
 

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -204,6 +206,23 @@ private slots:
         window_->showFromSettings();
         QTRY_VERIFY(window_->isMaximized());
         QCOMPARE(window_->currentPage(), 6);
+    }
+
+    // A position far off every screen (here the largest a file can give) opens the window on
+    // the primary screen; resizing it then works without overflow.
+    void positionOffEveryScreenOpensOnThePrimaryScreen() {
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("Full_Screen False\r\nPosition_Left 2147483647\r\n"
+                  "Position_Top -2147483648\r\n");
+        ini.close();
+        QVERIFY(session_->settings().load());
+        QCOMPARE(session_->settings().Position_Left, Settings_Class::PositionLimit);
+        window_->showFromSettings();
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(window_->pos(), primary.topLeft());
+        window_->resize(window_->size() + QSize(10, 10));
+        QVERIFY(primary.contains(window_->geometry().topLeft()));
     }
 
     void replyDelayColour() {

@@ -2,11 +2,17 @@
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/MainWindowWiring.h"
+#include "settings/Settings_Class.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
 
+#include "TestPaths.h"
+
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +51,39 @@ private slots:
         QVERIFY(!ecu.port().isOpen());
         QVERIFY(!ecu.link().Timer_Sending().isActive());
         QVERIFY(!ecu.link().Timer_Connect().isActive());
+    }
+
+    // Language German in the settings and its file in the start folder: the program starts in
+    // German, lists the file and switches back to English at once.
+    void startsInTheChosenLanguage() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Language"));
+        QVERIFY(QFile::copy(TestPaths::sourceDir() + "/Language/German.lng",
+                            dir.filePath("Language/German.lng")));
+        QFile ini(dir.filePath("Demo.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("Language German\r\nSearch_Port False\r\nPort_Name SIM\r\n"
+                  "Simulator_ON False\r\n");
+        ini.close();
+        KestroSession session(AppState(dir.path(), "Demo"));
+        session.load();
+        TForm_KestroGAS window(session);
+        new MainWindowWiring(session, window);
+        window.show();
+
+        auto *pages = window.findChild<QTabWidget *>("PageControl_KestroGAS");
+        QVERIFY(pages);
+        QCOMPARE(pages->tabText(0), QString("F1 Allgemein"));
+        auto *combo = window.findChild<QComboBox *>("ComboBox_Language");
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), QString("German"));
+        QVERIFY(combo->findText("English") >= 0);
+
+        const int english = combo->findText("English");
+        combo->setCurrentIndex(english);
+        emit combo->activated(english);
+        QCOMPARE(pages->tabText(0), QString("F1 General"));
+        QCOMPARE(session.settings().Language, QString("English"));
     }
 };
 
