@@ -408,6 +408,11 @@ QByteArray EcuSimulator::parameterPayload(const QList<int> &codes) const {
     return out;
 }
 
+void EcuSimulator::setPassword(const QByteArray &block) {
+    m_password = block.left(PasswordLength);
+    m_password.append(QByteArray(PasswordLength - m_password.size(), static_cast<char>(0xFF)));
+}
+
 void EcuSimulator::storeServiceTime(const QByteArray &payload) {
     if (payload.size() < 8)
         return;

@@ -109,9 +109,12 @@ public:
     const QByteArray &correctionTables() const { return m_correction; }
     int correctionLength() const;
     const QByteArray &password() const { return m_password; }
+    // The 64-byte access block as an installer left it (shorter blocks are filled with 0xFF).
+    void setPassword(const QByteArray &block);
     const QByteArray &carNumber() const { return m_carNumber; }
     const QByteArray &rcTable() const { return m_rcTable; }
     const ServiceTime &serviceTime() const { return m_serviceTime; }
+    void setServiceTime(const ServiceTime &time) { m_serviceTime = time; }
 
     // Mode as the live data reports it: 1 petrol, 2 automatic (not yet on gas), 4 gas.
     int reportedWorkMode() const;

@@ -9,6 +9,7 @@
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
+#include "session/PasswordChannel.h"
 #include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
@@ -42,13 +43,16 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_ports(std::make_unique<SessionPorts>(*m_ecu))
     , m_dashboard(std::make_unique<DashboardChannel>(*m_ecu))
     , m_config(std::make_unique<ConfigChannel>(*m_ecu))
-    , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_)) {
+    , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_))
+    , m_password(std::make_unique<PasswordChannel>(
+          *m_ecu, *m_config, QDir(app.startDir()).filePath(QStringLiteral("Passwords.txt")))) {
     // The language folder of the start folder; every settings load applies the language.
     LanguageSettings::attach(*settings_, *m_language, app_.startDir());
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);
     m_ecu->useSettings(settings_.get());
     m_ports->useSettings(*settings_);
     m_config->useSettings(settings_.get());
+    m_password->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
     wireModelFollowers();
     wireConfigFiles();
@@ -59,8 +63,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
 }
 
 // Parts of the conversation whose windows this program does not have yet. Their operations
-// are never requested and their conditions do not hold, so the connect script skips the
-// password and service-time reads; listed here so that nothing else goes unnoticed.
+// are never requested; listed here so that nothing else goes unnoticed.
 void KestroSession::markUnservedScriptCodes() {
     using namespace ScriptAction;
     using namespace ScriptCondition;
@@ -73,9 +76,6 @@ void KestroSession::markUnservedScriptCodes() {
         codes << test;
     // Injection type detection; indicator windows.
     codes << ShowDetection << ReopenIndicators;
-    // Access password and service time.
-    codes << WritePassword << CheckPasswordAgain << KeepPassword << PasswordCheckOn;
-    codes << WriteServiceTime << DecodeServiceTime << ServiceTimeEnabled;
     // Remote-control table.
     codes << WriteRcTable << DecodeRcTable << RcTableChanged;
     m_ecu->engine().markUnserved(codes);

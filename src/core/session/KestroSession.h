@@ -15,6 +15,7 @@ class EcuChannel;
 class FirmwareLoader;
 class Language;
 class MessagePoster;
+class PasswordChannel;
 class ScopeChannel;
 class SessionPorts;
 class Settings_Class;
@@ -61,6 +62,8 @@ public:
     CalibrationChannel &calibration() { return *m_calibration; }
     // The firmware loader (boot loader at address 253) and its window's state.
     FirmwareLoader &loader() { return *m_loader; }
+    // The ECU's access password and service time.
+    PasswordChannel &password() { return *m_password; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -84,5 +87,6 @@ private:
     std::unique_ptr<CalibrationChannel> m_calibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
     std::unique_ptr<FirmwareLoader> m_loader;
+    std::unique_ptr<PasswordChannel> m_password;
     std::unique_ptr<ScopeChannel> m_scope;
 };

@@ -1,19 +1,168 @@
 #include "ConfigurationTab.h"
 
 #include "calibration/CorrectionTablesPanel.h"
+#include "config/ConfigEditorBinder.h"
+#include "config/ConfigEditorTable.h"
+#include "config/FactoryDefaults.h"
+#include "link/EcuConnection.h"
+#include "link/ScriptCodes.h"
+#include "link/ScriptEngine.h"
 #include "session/CalibrationChannel.h"
+#include "session/ConfigChannel.h"
+#include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "settings/Language.h"
+#include "settings/Settings_Class.h"
+#include "settings/TextApplier.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int TopRowHeight = 44; // the Save/Load row of ConfigFileCommands
+}
 
 ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     : TabPage(session, QStringLiteral("TabSheet_Configuration"), parent) {
-    // The correction tables' sections, below the file row.
+    setProperty(TextApplier::OwnHelpLineProperty, true);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, TopRowHeight, 8, 8);
+    auto *middle = new QHBoxLayout;
+    outer->addLayout(middle, 1);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("Panel_CFG_Options_List"));
+    m_list->setFixedWidth(200);
+    middle->addWidget(m_list);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("Panel_CFG_Options"));
+    middle->addWidget(m_stack, 1);
+    buildSections();
+
+    outer->addWidget(m_correction);
+
+    m_help = new QLabel(this);
+    m_help->setObjectName(QStringLiteral("Label_CFG_Help"));
+    m_help->setWordWrap(true);
+    m_help->setProperty(TextApplier::TextKeyProperty, QStringLiteral("CFG_Option_List"));
+    outer->addWidget(m_help);
+
+    auto *buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    connect(commandButton("Button_CFG_Receiv", QStringLiteral("Receive")), &QPushButton::clicked,
+            this, &ConfigurationTab::Button_CFG_ReceivClick);
+    connect(commandButton("Button_CFG_Transmitt", QStringLiteral("Transmit")),
+            &QPushButton::clicked, this, &ConfigurationTab::Button_CFG_TransmittClick);
+    connect(commandButton("Button_CFG_Default", QStringLiteral("Default")), &QPushButton::clicked,
+            this, &ConfigurationTab::Button_CFG_DefaultClick);
+    for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    Language &language = session.language();
+    m_binder = new ConfigEditorBinder(
+        session.config(), *this, [&language](const QString &key) { return language.text(key); },
+        this);
+
+    connect(m_list, &QListWidget::currentRowChanged, this,
+            [this](int row) { Select_Section(row + 1); });
+    Select_Section(1);
+}
+
+QPushButton *ConfigurationTab::commandButton(const char *name, const QString &caption) {
+    auto *b = new QPushButton(this);
+    b->setObjectName(QLatin1String(name));
+    const QString text = session().language().text(QString::fromLatin1(name));
+    b->setText(text.isEmpty() ? caption : text);
+    return b;
+}
+
+void ConfigurationTab::buildSections() {
+    Language &language = session().language();
+    // The correction tables keep their own place below the sections for now.
     m_correction =
-        new CorrectionTablesPanel(session.calibration().tables(), session.language(), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 44, 8, 8);
-    layout->addWidget(m_correction);
+        new CorrectionTablesPanel(session().calibration().tables(), session().language(), this);
+    for (const ConfigSection &s : ConfigEditorTable::sections()) {
+        const QString caption = language.text(s.captionKey);
+        auto *item = new QListWidgetItem(caption.isEmpty() ? s.caption : caption, m_list);
+        item->setData(Qt::UserRole, s.captionKey);
+        if (s.number >= CorrectionTablesPanel::FirstSection &&
+            s.number < CorrectionTablesPanel::FirstSection + 3) {
+            auto *hint = new QLabel(item->text(), m_stack);
+            m_stack->addWidget(hint);
+            m_pages << hint;
+            continue;
+        }
+        // Groups the Calibration and clients parts fill; each scrolls when taller than the tab.
+        auto *scroll = new QScrollArea(m_stack);
+        scroll->setWidgetResizable(true);
+        auto *group = new QGroupBox(item->text(), scroll);
+        group->setObjectName(s.groupName);
+        scroll->setWidget(group);
+        m_stack->addWidget(scroll);
+        m_pages << scroll;
+    }
+}
+
+void ConfigurationTab::Select_Section(int section) {
+    if (section < 1 || section > SectionCount)
+        return;
+    m_section = section;
+    if (m_list->currentRow() != section - 1)
+        m_list->setCurrentRow(section - 1);
+    m_stack->setCurrentWidget(m_pages.at(section - 1));
+    m_correction->showSection(section);
+    const QString help = session().language().text(u"CFG_Option_List");
+    if (m_help && !help.isEmpty())
+        m_help->setText(help);
+}
+
+bool ConfigurationTab::pageKeyPressed(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Up) {
+        Select_Section(m_section > 1 ? m_section - 1 : 1);
+        return true;
+    }
+    if (event->key() == Qt::Key_Down) {
+        Select_Section(m_section < SectionCount ? m_section + 1 : SectionCount);
+        return true;
+    }
+    return TabPage::pageKeyPressed(event);
+}
+
+bool ConfigurationTab::ecuConnected() const {
+    return session().ecu().connection().EcuConnected();
+}
+
+// A button never talks to the ECU itself: the polling loop picks the request up.
+void ConfigurationTab::Button_CFG_ReceivClick() {
+    if (ecuConnected())
+        session().ecu().engine().setRequestedOperation(ScriptOperation::ReadConfiguration);
+}
+
+void ConfigurationTab::Button_CFG_TransmittClick() {
+    if (ecuConnected())
+        session().config().requestFullWrite();
+}
+
+void ConfigurationTab::Button_CFG_DefaultClick() {
+    ConfigChannel &config = session().config();
+    const Settings_Class &settings = session().settings();
+    FactoryDefaults::DefaultOutcome outcome;
+    config.model().replace([&](Configuration_Class &c) {
+        outcome = FactoryDefaults::Button_CFG_Default(
+            c, config.catalogues(), ecuConnected(), config.windowActivated(), settings.Transmit_Now,
+            settings.Save_Load_Data);
+    });
+    if (outcome.transmitConfig)
+        config.requestFullWrite();
 }
 
 bool ConfigurationTab::blocksHotKeys() const {

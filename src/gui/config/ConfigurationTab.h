@@ -2,17 +2,48 @@
 
 #include "shell/TabPage.h"
 
-class CorrectionTablesPanel;
+#include <QList>
 
-// The Configuration tab sheet; its part adds the controls here.
+class ConfigEditorBinder;
+class CorrectionTablesPanel;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+// The Configuration tab sheet: the list of sections, one section's group at a time, the help
+// line, and Receive / Transmit / Default. The Save/Load row (ConfigFileCommands) sits above.
 class ConfigurationTab : public TabPage {
     Q_OBJECT
 public:
+    static constexpr int SectionCount = 16;
+
     explicit ConfigurationTab(KestroSession &session, QWidget *parent = nullptr);
 
+    ConfigEditorBinder &editors() const { return *m_binder; }
     CorrectionTablesPanel *correctionTables() const { return m_correction; }
     bool blocksHotKeys() const override;
+    int currentSection() const { return m_section; }
+    // Select_Section(k), k in 1..16.
+    void Select_Section(int section);
+
+    // Up and Down move in the section list.
+    bool pageKeyPressed(QKeyEvent *event) override;
+
+    void Button_CFG_ReceivClick();
+    void Button_CFG_TransmittClick();
+    void Button_CFG_DefaultClick();
 
 private:
-    CorrectionTablesPanel *m_correction = nullptr;
+    void buildSections();
+    QPushButton *commandButton(const char *name, const QString &caption);
+    bool ecuConnected() const;
+
+    QListWidget *m_list = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_help = nullptr;
+    ConfigEditorBinder *m_binder = nullptr;
+    CorrectionTablesPanel *m_correction = nullptr; // sections 11..13
+    QList<QWidget *> m_pages;                      // by section - 1
+    int m_section = 1;
 };

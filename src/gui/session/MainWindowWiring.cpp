@@ -13,6 +13,7 @@
 #include "link/LinkStatusPanels.h"
 #include "link/TForm_Port.h"
 #include "loader/TForm_Loader.h"
+#include "password/PasswordLockView.h"
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
@@ -41,9 +42,14 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireLifeCycle();
     m_texts = new MainWindowTexts(session, session.settings(), &window);
     wireLoader();
+    wirePassword();
 }
 
 MainWindowWiring::~MainWindowWiring() = default;
+
+void MainWindowWiring::wirePassword() {
+    new PasswordLockView(m_session, m_window, this);
+}
 
 void MainWindowWiring::wirePorts() {
     EcuChannel &ecu = m_session.ecu();

@@ -28,6 +28,7 @@ private:
     void wireConfiguration();
     void wireLifeCycle();
     void wireLoader();
+    void wirePassword();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;

@@ -144,9 +144,9 @@ private slots:
         pressKey(Qt::Key_Less, Qt::ShiftModifier);
         QVERIFY(child<QPushButton>("Button_Gas_Fors8")->isChecked());
 
-        // A page's button that another part adds later is found by its name.
-        auto *receive = new QPushButton(window_->page(1));
-        receive->setObjectName("Button_CFG_Receiv");
+        // A page's button is found by its name.
+        auto *receive = window_->page(1)->findChild<QPushButton *>("Button_CFG_Receiv");
+        QVERIFY(receive);
         QSignalSpy receiveClicked(receive, &QPushButton::clicked);
         window_->selectPage(1);
         pressKey(Qt::Key_R);

@@ -1,0 +1,48 @@
+#include "password/PasswordLockView.h"
+
+#include "password/TForm_PSW.h"
+#include "session/KestroSession.h"
+#include "session/PasswordChannel.h"
+#include "settings/Language.h"
+#include "shell/TForm_KestroGAS.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTabWidget>
+
+PasswordLockView::PasswordLockView(KestroSession &session, TForm_KestroGAS &window, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_window(window) {
+    m_form = new TForm_PSW(session.password(), &window);
+    Language &language = session.language();
+    m_form->setTextLookup([&language](const QString &key) { return language.text(key); });
+    EcuPassword &password = session.password().password();
+    connect(&password, &EcuPassword::lockChanged, this, &PasswordLockView::applyLock);
+    connect(&password, &EcuPassword::blockChanged, this, &PasswordLockView::applyLock);
+    connect(&password, &EcuPassword::windowRequested, m_form, &TForm_PSW::showMode);
+    connect(m_form, &TForm_PSW::closed, this, &PasswordLockView::applyLock);
+    if (auto *button =
+            window.findChild<QAbstractButton *>(QStringLiteral("Button_CFG_Car_Password")))
+        connect(button, &QAbstractButton::clicked, m_form, &TForm_PSW::open);
+}
+
+void PasswordLockView::applyLock() {
+    const bool locked = m_session.password().password().locked();
+    QTabWidget *tabs = m_window.PageControl_KestroGAS;
+    for (int i = 1; i < tabs->count(); ++i)
+        tabs->setTabEnabled(i, !locked);
+    if (m_window.Button_Step_by_Step)
+        m_window.Button_Step_by_Step->setEnabled(!locked);
+    if (locked)
+        tabs->setCurrentIndex(0);
+
+    QString title = m_window.windowTitle();
+    if (!m_suffix.isEmpty() && title.endsWith(m_suffix))
+        title.chop(m_suffix.size());
+    QString by = m_session.language().text(u"Label_PSW_Name");
+    if (by.isEmpty())
+        by = QStringLiteral("By setting");
+    m_suffix = EcuPassword::captionSuffix(by, m_session.password().password().block().name);
+    m_window.setWindowTitle(title + m_suffix);
+}

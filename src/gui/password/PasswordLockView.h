@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class KestroSession;
+class TForm_KestroGAS;
+class TForm_PSW;
+
+// The access password on the main window: the password window opened by the connection or by
+// Button_CFG_Car_Password, and the lock (other tabs and the step-by-step button disabled, the
+// General tab shown) with the installer's name in the caption.
+class PasswordLockView : public QObject {
+    Q_OBJECT
+public:
+    PasswordLockView(KestroSession &session, TForm_KestroGAS &window, QObject *parent = nullptr);
+
+    TForm_PSW *form() const { return m_form; }
+    void applyLock();
+
+private:
+    KestroSession &m_session;
+    TForm_KestroGAS &m_window;
+    TForm_PSW *m_form = nullptr;
+    QString m_suffix;
+};

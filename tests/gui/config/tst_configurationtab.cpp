@@ -1,0 +1,254 @@
+#include "EcuSimulator.h"
+#include "SimulatorPortSource.h"
+#include "config/ConfigEditorBinder.h"
+#include "config/ConfigFieldTable.h"
+#include "config/ConfigModel.h"
+#include "config/ConfigurationTab.h"
+#include "session/ConfigChannel.h"
+#include "session/EcuChannel.h"
+#include "session/KestroSession.h"
+#include "session/MainWindowWiring.h"
+#include "session/SessionPorts.h"
+#include "shell/TForm_KestroGAS.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The tab on its own session, with "transmit now" allowed so that every edit shows the code it
+// hands over.
+struct TabRig {
+    QTemporaryDir dir;
+    KestroSession session{AppState(dir.path(), QStringLiteral("Demo"))};
+    ConfigurationTab tab{session};
+    QSignalSpy requested{&session.config().transmitNow(), &ConfigTransmitNow::changeRequested};
+
+    TabRig() {
+        session.config().transmitNow().setConditions([] { return true; }, [] { return true; });
+    }
+    ConfigChannel &config() { return session.config(); }
+    template <typename W> W *find(const QString &name) { return tab.findChild<W *>(name); }
+    // The code the pending edit asks for, once the wait has run out.
+    int sentCode() {
+        ConfigTransmitNow &now = config().transmitNow();
+        if (!now.waiting())
+            return 0;
+        now.onTransmitNowTimer();
+        now.onTransmitSaveTimer();
+        return requested.isEmpty() ? 0 : requested.takeLast().at(0).toInt();
+    }
+};
+
+void setEditor(QWidget *w, const QVariant &value) {
+    if (auto *spin = qobject_cast<QSpinBox *>(w))
+        spin->setValue(value.toInt());
+    else if (auto *slider = qobject_cast<QSlider *>(w))
+        slider->setValue(value.toInt());
+    else if (auto *check = qobject_cast<QCheckBox *>(w))
+        check->setChecked(value.toBool());
+}
+
+} // namespace
+
+class TestConfigurationTab : public QObject {
+    Q_OBJECT
+private slots:
+    void everyEditorIsFoundByName() {
+        TabRig rig;
+        for (const ConfigEditorRow &row : ConfigEditorTable::rows())
+            QVERIFY2(rig.tab.editors().editor(row.name) == rig.find<QWidget>(row.name),
+                     qPrintable(row.name));
+        QVERIFY(rig.find<QWidget>("Button_CFG_Receiv"));
+        QVERIFY(rig.find<QWidget>("Button_CFG_Transmitt"));
+        QVERIFY(rig.find<QWidget>("Button_CFG_Default"));
+    }
+
+    void editChangesTheFieldAndSendsItsCode_data() {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("code");
+        QTest::newRow("pressure in bar") << "UpDown_CFG_PG_PressInject" << QVariant(420)
+                                         << "PG_PressInject" << QVariant(420) << "4.2" << 72;
+        QTest::newRow("speed sends the threshold pair")
+            << "UpDown_CFG_PG_RPM" << QVariant(1200) << "PG_RPM" << QVariant(1200) << "1200" << 80;
+        QTest::newRow("switch") << "CheckBox_CFG_GP_Buzzer" << QVariant(false) << "GP_Buzzer_ON"
+                                << QVariant(false) << "" << 88;
+        QTest::newRow("level threshold in volts")
+            << "TrackBar_CFG_Level3" << QVariant(512) << "Level3" << QVariant(512) << "2.50" << 90;
+        QTest::newRow("sensor coefficient") << "UpDown_CFG_Pressure_Sensor_C1" << QVariant(4200)
+                                            << "MAP_Sensor_C1" << QVariant(4200) << "4.200" << 69;
+        QTest::newRow("seven cylinders become eight")
+            << "UpDown_CFG_Inject_Num" << QVariant(7) << "Inject_Num" << QVariant(8) << "" << 101;
+        QTest::newRow("pump time sends nothing")
+            << "UpDown_CFG_Pump_Time" << QVariant(33) << "Pump_Time" << QVariant(33) << "3.3" << 0;
+    }
+
+    void editChangesTheFieldAndSendsItsCode() {
+        QFETCH(QString, editor);
+        QFETCH(QVariant, value);
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, code);
+        TabRig rig;
+        if (key == QLatin1String("Inject_Num"))
+            rig.config().model().set(&Configuration_Class::Inject_Num, 6);
+        QWidget *w = rig.find<QWidget>(editor);
+        QVERIFY(w);
+        setEditor(w, value);
+        QCOMPARE(ConfigFieldTable::find(key)->value(rig.config().record()), stored);
+        if (!shown.isEmpty()) {
+            const QString display =
+                QStringLiteral("Edit_CFG_") + editor.mid(editor.indexOf("_CFG_") + 5);
+            QCOMPARE(rig.find<QLineEdit>(display)->text(), shown);
+        }
+        if (auto *spin = qobject_cast<QSpinBox *>(w))
+            QCOMPARE(spin->value(), stored.toInt());
+        QCOMPARE(rig.sentCode(), code);
+    }
+
+    void couplingIsShownOnTheCoupledEditor() {
+        TabRig rig;
+        rig.config().model().edit([](Configuration_Class &c) {
+            c.PG_PressInject = 300;
+            c.GP_PressLess = 200;
+            c.GP_PressLess_ON = true;
+        });
+        rig.find<QSpinBox>("UpDown_CFG_GP_PressLess")->setValue(300);
+        QCOMPARE(rig.config().record().PG_PressInject, 350);
+        QCOMPARE(rig.find<QSpinBox>("UpDown_CFG_PG_PressInject")->value(), 350);
+        QCOMPARE(rig.find<QLineEdit>("Edit_CFG_PG_PressInject")->text(), QStringLiteral("3.5"));
+        QCOMPARE(rig.sentCode(), 75);
+    }
+
+    void lockedParameterDisablesItsEditors() {
+        TabRig rig;
+        auto *inject = rig.find<QSpinBox>("UpDown_CFG_PG_PressInject");
+        auto *speed = rig.find<QSpinBox>("UpDown_CFG_PG_RPM");
+        QVERIFY(inject->isEnabled() && speed->isEnabled());
+        rig.config().locks().lockAllExcept(72);
+        QVERIFY(inject->isEnabled());
+        QVERIFY(!speed->isEnabled());
+        rig.config().locks().unlockAll();
+        QVERIFY(speed->isEnabled());
+    }
+
+    void switchesAndFirmwareRulesEnableEditors() {
+        TabRig rig;
+        auto *less = rig.find<QSpinBox>("UpDown_CFG_GP_PressLess");
+        rig.config().model().set(&Configuration_Class::GP_PressLess_ON, false);
+        QVERIFY(!less->isEnabled());
+        rig.find<QCheckBox>("CheckBox_CFG_GP_PressLess")->setChecked(true);
+        // While the switch's change waits, the other parameters' editors are locked.
+        QVERIFY(!less->isEnabled());
+        QCOMPARE(rig.sentCode(), 65);
+        QVERIFY(less->isEnabled());
+
+        // Enrichment needs .30 and a late program date: shown off without it, field kept.
+        auto *enrichment = rig.find<QCheckBox>("CheckBox_CFG_Enrichment_ON");
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Version_Code = 0;
+            c.PI_Enrichment_ON = true;
+        });
+        QVERIFY(!enrichment->isEnabled());
+        QVERIFY(!enrichment->isChecked());
+        QVERIFY(rig.config().record().PI_Enrichment_ON);
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Version_Code = 830;
+            c.Program_Version = QStringLiteral("8.30");
+            c.Program_Date = QStringLiteral("2022.03.14");
+        });
+        QVERIFY(enrichment->isEnabled());
+        QVERIFY(enrichment->isChecked());
+    }
+
+    void refillSendsNothing() {
+        TabRig rig;
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.PG_PressInject = 500;
+            c.Level2 = 100;
+        });
+        QCOMPARE(rig.find<QSpinBox>("UpDown_CFG_PG_PressInject")->value(), 500);
+        QCOMPARE(rig.find<QSlider>("TrackBar_CFG_Level2")->value(), 100);
+        QVERIFY(!rig.config().transmitNow().waiting());
+        QVERIFY(rig.requested.isEmpty());
+    }
+
+    void injectionModeButtonsApplyTheModeRule() {
+        TabRig rig;
+        rig.config().model().set(&Configuration_Class::Petrol_Filter_ON, true);
+        rig.find<QAbstractButton>("RadioButton_CFG_MonoInjection")->click();
+        QVERIFY(rig.config().record().MonoInject);
+        QVERIFY(!rig.config().record().Petrol_Filter_ON);
+        QVERIFY(!rig.find<QCheckBox>("CheckBox_CFG_Petrol_Filter_ON")->isEnabled());
+        QCOMPARE(rig.sentCode(), 65);
+    }
+
+    void upAndDownMoveInTheSections() {
+        TabRig rig;
+        QCOMPARE(rig.tab.currentSection(), 1);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QVERIFY(rig.tab.pageKeyPressed(&down));
+        QCOMPARE(rig.tab.currentSection(), 2);
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        rig.tab.pageKeyPressed(&up);
+        rig.tab.pageKeyPressed(&up);
+        QCOMPARE(rig.tab.currentSection(), 1);
+    }
+
+    // The whole program against a simulated 6-cylinder ECU: an edit on the tab with "transmit
+    // now" on reaches what the ECU stores.
+    void editOnTheTabReachesTheEcu() {
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\nTransmit_Now True\r\n");
+        ini.close();
+        SimulatorPortSource simulator;
+        EcuIdentity identity = EcuIdentity::forModel(6);
+        identity.firmwareVersion = QStringLiteral("6.30");
+        identity.firmwareDate = QStringLiteral("2022.03.14");
+        simulator.simulator().setIdentity(identity);
+        simulator.setFastMode(true);
+        KestroSession session(AppState(dir.path(), QStringLiteral("Demo")));
+        session.load();
+        TForm_KestroGAS window(session);
+        new MainWindowWiring(session, window);
+        session.ports().setSimulator({[&simulator] { return simulator.makePort(); },
+                                      [&simulator] { return simulator.isPlugged(); }});
+        window.startUp();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window) || window.windowActivated());
+        QWidget *workMode = window.findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
+        QVERIFY(QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000));
+        QCOMPARE(session.config().record().Inject_Num, 6);
+
+        auto *range = window.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_Inject_Range"));
+        QVERIFY(range);
+        QTRY_VERIFY_WITH_TIMEOUT(range->isEnabled(), 5000);
+        const QByteArray before = simulator.simulator().parameter(82);
+        const int edited = range->value() == 25 ? 26 : 25;
+        range->setValue(edited);
+        QCOMPARE(session.config().record().Inject_Range, edited);
+        QTRY_VERIFY_WITH_TIMEOUT(simulator.simulator().parameter(82) != before, 10000);
+    }
+};
+
+QTEST_MAIN(TestConfigurationTab)
+#include "tst_configurationtab.moc"

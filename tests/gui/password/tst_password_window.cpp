@@ -1,0 +1,138 @@
+#include "EcuSimulator.h"
+#include "SimulatorPortSource.h"
+#include "config/PasswordBlock.h"
+#include "password/PasswordLockView.h"
+#include "password/TForm_PSW.h"
+#include "session/KestroSession.h"
+#include "session/MainWindowWiring.h"
+#include "session/PasswordChannel.h"
+#include "session/SessionPorts.h"
+#include "shell/TForm_KestroGAS.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The real session and main window against a simulated 6-cylinder ECU whose installer left
+// a password.
+struct Program {
+    QTemporaryDir dir;
+    std::unique_ptr<KestroSession> session;
+    std::unique_ptr<TForm_KestroGAS> window;
+    SimulatorPortSource simulator;
+
+    explicit Program(const PasswordBlock &left) {
+        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n");
+        ini.close();
+        EcuIdentity identity = EcuIdentity::forModel(6);
+        identity.firmwareVersion = QStringLiteral("6.30");
+        simulator.simulator().setIdentity(identity);
+        simulator.simulator().setPassword(left.payload());
+        simulator.setFastMode(true);
+
+        session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
+        session->load();
+        window = std::make_unique<TForm_KestroGAS>(*session);
+        new MainWindowWiring(*session, *window);
+        session->ports().setSimulator(
+            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
+        window->startUp();
+        window->show();
+        form()->setConfirm([](QWidget *, std::function<void()> yes) { yes(); });
+    }
+
+    bool connectedAndRead() {
+        QWidget *workMode = window->findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
+        return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
+    }
+    TForm_PSW *form() const { return window->findChild<TForm_PSW *>(QStringLiteral("Form_PSW")); }
+    QTabWidget *tabs() const { return window->PageControl_KestroGAS; }
+    bool otherTabsEnabled() const {
+        for (int i = 1; i < tabs()->count(); ++i)
+            if (!tabs()->isTabEnabled(i))
+                return false;
+        return true;
+    }
+    EcuSimulator &ecu() { return simulator.simulator(); }
+};
+
+PasswordBlock installed() {
+    return {QStringLiteral("k9"),
+            QStringLiteral("01.02.2026"),
+            QStringLiteral("Bob"),
+            QStringLiteral("555"),
+            {}};
+}
+
+} // namespace
+
+class TestPasswordWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void protectedEcuLocksUntilTheRightPassword() {
+        Program p(installed());
+        QVERIFY(p.connectedAndRead());
+        TForm_PSW *form = p.form();
+        QTRY_VERIFY(form->isVisible());
+        QCOMPARE(form->mode(), EcuPassword::Mode::Check);
+        QVERIFY(!p.otherTabsEnabled());
+        QVERIFY(!p.window->Button_Step_by_Step->isEnabled());
+        QCOMPARE(p.tabs()->currentIndex(), 0);
+        QVERIFY(p.window->windowTitle().endsWith(QStringLiteral(" - Bob")));
+        // The password is never in a field before it was typed.
+        QVERIFY(form->Edit_PSW_pass1->text().isEmpty());
+
+        QTest::keyClicks(form->Edit_PSW_Input, QStringLiteral("k8"));
+        QTest::keyClick(form->Edit_PSW_Input, Qt::Key_Return);
+        QVERIFY(!p.otherTabsEnabled());
+        QVERIFY(form->Edit_PSW_Input->text().isEmpty());
+
+        form->CheckBox_PSW_Save->setChecked(false);
+        QTest::keyClicks(form->Edit_PSW_Input, QStringLiteral("k9"));
+        form->Button_PSW_Check->click();
+        QCOMPARE(form->mode(), EcuPassword::Mode::Result);
+        QVERIFY(p.otherTabsEnabled());
+        QVERIFY(!QFile::exists(p.dir.filePath(QStringLiteral("Passwords.txt"))));
+    }
+
+    void establishAndDeleteThroughTheWindow() {
+        Program p(PasswordBlock{});
+        QVERIFY(p.connectedAndRead());
+        TForm_PSW *form = p.form();
+        QVERIFY(!form->isVisible());
+        form->open();
+        QCOMPARE(form->mode(), EcuPassword::Mode::Warning);
+        form->Button_PSW_Setting->click();
+        QCOMPARE(form->mode(), EcuPassword::Mode::Set);
+        QTest::keyClicks(form->Edit_PSW_pass1, QStringLiteral("new1"));
+        QVERIFY(!form->Button_PSW_Set->isEnabled());
+        QTest::keyClicks(form->Edit_PSW_pass2, QStringLiteral("new1"));
+        QTest::keyClicks(form->Edit_PSW_Name, QStringLiteral("Ann/B"));
+        QCOMPARE(form->Edit_PSW_Name->text(), QStringLiteral("AnnB")); // no "/" in a name
+        QVERIFY(form->Button_PSW_Set->isEnabled());
+        form->Button_PSW_Set->click();
+        QTRY_COMPARE_WITH_TIMEOUT(p.ecu().password().left(8), QByteArray("new1\xFF\xFF\xFF\xFF"),
+                                  10000);
+        QCOMPARE(PasswordBlock::fromBlock(p.ecu().password()).name, QStringLiteral("AnnB"));
+        QTRY_VERIFY(p.window->windowTitle().endsWith(QStringLiteral(" - AnnB")));
+
+        form->showMode(EcuPassword::Mode::Set);
+        form->Button_PSW_Clr->click();
+        QTRY_COMPARE_WITH_TIMEOUT(p.ecu().password().left(8), QByteArray(8, char(0xFF)), 10000);
+        QVERIFY(p.otherTabsEnabled());
+        QVERIFY(!p.window->windowTitle().contains(QStringLiteral(" - AnnB")));
+    }
+};
+
+QTEST_MAIN(TestPasswordWindow)
+#include "tst_password_window.moc"
