@@ -109,6 +109,13 @@ void Dashboard::requestErrorClear() {
     requestServiceAction(Command::ClearErrorMemory);
 }
 
+void Dashboard::markErrorClear() {
+    m_errors.forceRedraw();
+    emit serviceFlagRequested(Command::ClearErrorMemory);
+    if (!m_connected)
+        m_serviceActionPending = true;
+}
+
 void Dashboard::requestCpuClockChange() {
     requestServiceAction(Command::ChangeCpuClock);
 }

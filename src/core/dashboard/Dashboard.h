@@ -58,6 +58,9 @@ public:
     // in the command set; without an ECU its action is requested once connected.
     void requestErrorClear();
     void requestCpuClockChange();
+    // Button_OBD_Clear: only the flag; it rides with the clear date's parameter write, or
+    // with the first service action after connecting.
+    void markErrorClear();
 
     ForceGasButtons &forceGas() { return m_forceGas; }
     SwitchLamps &lamps() { return m_lamps; }

@@ -224,7 +224,7 @@ void ErrorsTab::buildGrid() {
     defaults->setObjectName(QStringLiteral("Button_OBD_Default"));
     grid->addWidget(defaults, last, 7);
     connect(clear, &QPushButton::clicked, this, [this] {
-        session().dashboard().dashboard().requestErrorClear();
+        session().dashboard().dashboard().markErrorClear();
         write(QStringLiteral("OBD_Clear_Date"),
               QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
     });

@@ -18,6 +18,7 @@ private slots:
     void kindsKeepTheirBitOrder();
     void unknownBitsAndInjectorSuffix();
     void clearWaitsForTheConnection();
+    void recordClearRidesWithItsParameter();
 };
 
 void TestErrorStatus::capabilityByFirmware_data() {
@@ -127,6 +128,26 @@ void TestErrorStatus::clearWaitsForTheConnection() {
     QCOMPARE(operations.size(), 1);
     dashboard.requestErrorClear();
     QCOMPARE(operations.size(), 2);
+}
+
+void TestErrorStatus::recordClearRidesWithItsParameter() {
+    KestroMSG_Class messages;
+    Dashboard dashboard(messages);
+    QSignalSpy flags(&dashboard, &Dashboard::serviceFlagRequested);
+    QSignalSpy operations(&dashboard, &Dashboard::operationRequested);
+    // Connected: the flag waits for the clear date's write, no exchange of its own.
+    dashboard.setConnected(true);
+    dashboard.markErrorClear();
+    QCOMPARE(flags.size(), 1);
+    QCOMPARE(flags.first().first().toInt(), int(Command::ClearErrorMemory));
+    QVERIFY(operations.isEmpty());
+    // Not connected: the first service action after connecting carries it.
+    dashboard.setConnected(false);
+    dashboard.markErrorClear();
+    QVERIFY(operations.isEmpty());
+    dashboard.setConnected(true);
+    QCOMPARE(operations.size(), 1);
+    QCOMPARE(operations.first().first().toInt(), int(ScriptOperation::ServiceAction));
 }
 
 QTEST_GUILESS_MAIN(TestErrorStatus)

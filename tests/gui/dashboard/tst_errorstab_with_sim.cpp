@@ -31,6 +31,11 @@ struct Bench {
         EcuChannel &ecu = session.ecu();
         SimChannelRig::attach(
             ecu, sim, [this](const QByteArray &bytes) { frames.append(bytes); }, 2000);
+        // The ECU itself has error monitoring on (general flags, bit 2): its configuration
+        // replaces the program's at connection.
+        sim.setParameter(66, 0x04, 0x00);
+        // Edits go out only while the main window is the active one; here there is none.
+        session.config().setWindowState([] { return true; }, [] { return true; });
         ScriptEngine::Timing wait;
         wait.waitUnit = 20;
         ecu.engine().setTiming(wait);
@@ -42,9 +47,23 @@ struct Bench {
         tab.resize(1000, 600);
         tab.show();
     }
+    // Connected, and the connection's reads are over: the ECU's second parameter block came
+    // in and live data replies follow it.
     bool connect() {
         session.ecu().start();
-        return QTest::qWaitFor([this] { return session.ecu().connection().EcuConnected(); }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                bool blockRead = false;
+                for (const QByteArray &f : frames) {
+                    const quint8 command = quint8(f.at(1));
+                    if (command == Command::Read_Params2)
+                        blockRead = true;
+                    else if (blockRead && command == Command::Read_Live)
+                        return session.ecu().connection().EcuConnected();
+                }
+                return false;
+            },
+            5000);
     }
     bool waitFor(const std::function<bool()> &done, int ms = 5000) {
         return QTest::qWaitFor(
@@ -54,11 +73,21 @@ struct Bench {
             },
             ms);
     }
+    // The flag went out in a service-action request (low byte of its 16-bit value) or as the
+    // service entry of a parameter write.
     bool serviceSent(quint8 flag) const {
         for (const QByteArray &f : frames) {
-            if (f.size() >= 3 && quint8(f.at(1)) == Command::Service_Action &&
-                (quint8(f.at(2)) & flag))
+            if (f.size() < 5)
+                continue;
+            const quint8 command = quint8(f.at(1));
+            if (command == Command::Service_Action && (quint8(f.at(3)) & flag))
                 return true;
+            if (command != Command::Write_Params && command != Command::Write_Params2)
+                continue;
+            for (qsizetype at = 2; at + 2 < f.size() - 1; at += 3) {
+                if (quint8(f.at(at)) == Command::Service_Action && (quint8(f.at(at + 2)) & flag))
+                    return true;
+            }
         }
         return false;
     }
@@ -95,7 +124,6 @@ void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
              QColor(255, 0, 0));
     QVERIFY(bench.session.dashboard().statusMessages().contains(QStringLiteral("OBD Error")));
 
-    QSKIP("Clear and repaint against the simulator not yet passing");
     // The sensors mend, the stored faults stay until Clear reaches the ECU.
     bench.sim.setSensorFaults(0);
     QVERIFY(bench.waitFor([&] { return message->text() == QStringLiteral("Fault"); }));
@@ -112,7 +140,6 @@ void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
 void TestErrorsTabWithSim::clearWhileDisconnectedGoesOutAfterConnecting() {
     Bench bench;
     bench.sim.setSensorFaults(PressureTooLow);
-    QSKIP("Pending clear after connecting not yet passing against the simulator");
     bench.sim.setSensorFaults(0);
     QCOMPARE(bench.sim.storedFaults(), PressureTooLow);
     bench.child<QPushButton>("Button_ERR_Clear")->click();
@@ -124,7 +151,6 @@ void TestErrorsTabWithSim::clearWhileDisconnectedGoesOutAfterConnecting() {
 
 void TestErrorsTabWithSim::reactionEditSendsItsParameter() {
     Bench bench;
-    QSKIP("Parameter send from the tab not yet seen by the simulator");
     QVERIFY(bench.connect());
     bench.session.config().transmitNow().setIntervals(10, 20);
     const QByteArray before = bench.sim.parameter(132);
