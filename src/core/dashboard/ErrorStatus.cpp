@@ -1,5 +1,6 @@
 #include "dashboard/ErrorStatus.h"
 
+#include "config/Configuration_Class.h"
 #include "link/LiveData.h"
 
 const std::array<ErrorKind, ErrorKind::Count> &ErrorKind::all() {
@@ -24,6 +25,18 @@ bool ErrorStatus::capable(int versionCode) {
             return true;
     }
     return false;
+}
+
+bool ErrorStatus::coupleWarnings(Configuration_Class &c) {
+    bool changed = false;
+    for (int kind = 0; kind < ErrorKind::Count; ++kind) {
+        OBD_Kind_Settings &s = c.OBD_Kind[std::size_t(kind)];
+        if (kind == ErrorKind::Rpm || s.GP_ON || !s.RC_ON)
+            continue;
+        s.RC_ON = false;
+        changed = true;
+    }
+    return changed;
 }
 
 ErrorStatus::ErrorStatus(QObject *parent)

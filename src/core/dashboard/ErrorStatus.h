@@ -5,6 +5,7 @@
 #include <array>
 
 struct LiveData;
+class Configuration_Class;
 
 // One kind of fault the ECU's error monitor watches, in the fixed order of its bits.
 struct ErrorKind {
@@ -46,6 +47,9 @@ public:
     // Error records (stored faults, injector numbers, reaction settings) exist only in
     // firmware 4.20..4.99, 6.20..6.99 and 8.20..8.99.
     static bool capable(int versionCode);
+    // Under the coupled variant a driver warning needs the gas-to-petrol change: the warning
+    // of every kind but RPM whose change is off is switched off. True when one was on.
+    static bool coupleWarnings(Configuration_Class &c);
 
     explicit ErrorStatus(QObject *parent = nullptr);
 

@@ -386,6 +386,7 @@ void ErrorsTab::fill() {
             dspin->setValue(value.toInt() / (dspin->decimals() == 2 ? 100.0 : 1.0));
     }
     m_filling = false;
+    coupleWarnings();
     m_cleared->setText(text("Label_OBD_Cleared") + QStringLiteral(" : ") + c.OBD_Clear_Date);
     const bool coupled = m_errors.variantCode() == ErrorStatus::CoupledVariant;
     for (int kind = 0; kind < ErrorKind::Count; ++kind) {
@@ -406,6 +407,20 @@ void ErrorsTab::fill() {
     m_grid->setVisible(m_capable && c.OBD_ON);
     m_simple->setVisible(!m_grid->isVisibleTo(this));
     redraw();
+}
+
+// Under the coupled variant a warning without the gas-to-petrol change is switched off and
+// both flag parameters go out (132 carries 133). Only with the ECU's own variant known.
+void ErrorsTab::coupleWarnings() {
+    if (!session().ecu().connection().EcuConnected() ||
+        m_errors.variantCode() != ErrorStatus::CoupledVariant)
+        return;
+    ConfigChannel &config = session().config();
+    Configuration_Class record = config.model().record();
+    if (!ErrorStatus::coupleWarnings(record))
+        return;
+    config.model().edit([](Configuration_Class &c) { ErrorStatus::coupleWarnings(c); });
+    config.transmitNow().Transmit_Change_Always(132);
 }
 
 void ErrorsTab::showCapability() {

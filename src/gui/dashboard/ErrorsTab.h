@@ -53,6 +53,7 @@ private:
                                  int step, int decimals);
     void write(const QString &key, const QVariant &value);
     void fill();
+    void coupleWarnings();
     void showLiveValues(const LiveData &data);
     void showCapability();
     QString text(const char *key) const;

@@ -1,3 +1,4 @@
+#include "config/Configuration_Class.h"
 #include "dashboard/Dashboard.h"
 #include "dashboard/ErrorStatus.h"
 #include "dashboard/KestroMSG_Class.h"
@@ -19,6 +20,7 @@ private slots:
     void unknownBitsAndInjectorSuffix();
     void clearWaitsForTheConnection();
     void recordClearRidesWithItsParameter();
+    void coupledVariantNeedsTheChangeForAWarning();
 };
 
 void TestErrorStatus::capabilityByFirmware_data() {
@@ -148,6 +150,22 @@ void TestErrorStatus::recordClearRidesWithItsParameter() {
     dashboard.setConnected(true);
     QCOMPARE(operations.size(), 1);
     QCOMPARE(operations.first().first().toInt(), int(ScriptOperation::ServiceAction));
+}
+
+void TestErrorStatus::coupledVariantNeedsTheChangeForAWarning() {
+    Configuration_Class c;
+    for (OBD_Kind_Settings &kind : c.OBD_Kind) {
+        kind.GP_ON = false;
+        kind.RC_ON = true;
+    }
+    c.OBD_Kind[ErrorKind::PressLow].GP_ON = true;
+    QVERIFY(ErrorStatus::coupleWarnings(c));
+    for (int kind = 0; kind < ErrorKind::Count; ++kind) {
+        const bool keeps = kind == ErrorKind::PressLow || kind == ErrorKind::Rpm;
+        QCOMPARE(c.OBD_Kind[std::size_t(kind)].RC_ON, keeps);
+    }
+    // Nothing left to switch off: nothing to send.
+    QVERIFY(!ErrorStatus::coupleWarnings(c));
 }
 
 QTEST_GUILESS_MAIN(TestErrorStatus)
