@@ -1,6 +1,8 @@
 #include "session/DashboardChannel.h"
 
 #include "config/ConfigModel.h"
+#include "config/Key_Store.h"
+#include "link/ScriptCodes.h"
 #include "session/EcuChannel.h"
 #include "settings/Language.h"
 #include "settings/Settings_Class.h"
@@ -38,12 +40,14 @@ DashboardChannel::DashboardChannel(EcuChannel &ecu, QObject *parent)
             &EcuChannel::refreshEcuControls);
     wireEngine();
     wireStatusTexts();
+    wireIndicators();
 }
 
 void DashboardChannel::wireTexts(const Language &language) {
     m_tr = [&language](const QString &key) { return language.text(key); };
     m_dashboard.setTextLookup(m_tr);
     m_pageOptions.tr = m_tr;
+    m_indicators.setTextLookup(m_tr);
 }
 
 GeneralPageValues DashboardChannel::generalValues() const {
@@ -69,6 +73,37 @@ void DashboardChannel::followConfiguration(ConfigModel &model) {
 void DashboardChannel::followSettings(Settings_Class &settings) {
     settings.follow(&Settings_Class::TempAUX1_OK, this,
                     [this](bool usable) { m_pageOptions.aux1Usable = usable; });
+    m_settings = &settings;
+    settings.follow(&Settings_Class::ICO_Disp_OffSet, this,
+                    [this](int offset) { m_indicators.setOffset(offset); });
+    settings.addSection(
+        {Settings_Class::IndicatorKeys, nullptr, nullptr,
+         [this](Key_Store &store, const auto &) { m_indicators.writeKeys(store); }});
+    m_indicators.setKeyRemover([this](const QStringList &keys) {
+        if (!m_settings->removeKeys(keys))
+            qWarning("Indicator window keys not removed: %s",
+                     qPrintable(m_settings->errorString()));
+    });
+}
+
+void DashboardChannel::wireIndicators() {
+    m_ecu.engine().setAction(ScriptAction::ReopenIndicators, [this] { reopenIndicators(); });
+    // A broken AUX1 sensor leaves nothing true to show in the temperature window.
+    connect(&m_dashboard.errors(), &ErrorStatus::TempAUX1_OKChanged, this, [this](bool ok) {
+        if (!ok)
+            m_indicators.close(IndicatorWindows::TempAux1);
+    });
+}
+
+void DashboardChannel::reopenIndicators() {
+    if (!m_settings)
+        return;
+    Key_Store store(m_settings->codePage());
+    if (!store.Store_Open(m_settings->settingsPath()))
+        return;
+    const QMap<int, IndicatorPlace> stored = IndicatorWindows::readKeys(store);
+    store.Store_Close();
+    m_indicators.restore(stored);
 }
 
 void DashboardChannel::onDecoded() {

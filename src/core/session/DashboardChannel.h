@@ -2,6 +2,7 @@
 
 #include "dashboard/Dashboard.h"
 #include "dashboard/GeneralPageValues.h"
+#include "dashboard/IndicatorWindows.h"
 #include "dashboard/KestroMSG_Class.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ public:
 
     KestroMSG_Class &statusMessages() { return m_messages; }
     Dashboard &dashboard() { return m_dashboard; }
+    // The detachable value windows: which are open, where, and what they show.
+    IndicatorWindows &indicators() { return m_indicators; }
 
     // What the General tab shows for the last decoded reply.
     GeneralPageValues generalValues() const;
@@ -44,10 +47,15 @@ private:
     void onDecoded();
     void wireEngine();
     void wireStatusTexts();
+    void wireIndicators();
+    // Script action 196: the windows open at the last exit come back once live data flows.
+    void reopenIndicators();
 
     EcuChannel &m_ecu;
     KestroMSG_Class m_messages;
     Dashboard m_dashboard;
+    IndicatorWindows m_indicators;
+    Settings_Class *m_settings = nullptr;
     GeneralPageValues::Options m_pageOptions;
     TextLookup m_tr = keyAsText;
     int m_cylinders = 4;

@@ -1,5 +1,6 @@
 #include "KestroSession.h"
 
+#include "calibration/CorrectionTables.h"
 #include "config/ConfigModel.h"
 #include "config/Key_Store.h"
 #include "link/FirmwareLoader.h"
@@ -74,8 +75,8 @@ void KestroSession::markUnservedScriptCodes() {
         codes << step;
     for (int test = SensitivityAtLimit; test <= ScalerNextSensitivity; ++test)
         codes << test;
-    // Injection type detection; indicator windows.
-    codes << ShowDetection << ReopenIndicators;
+    // Injection type detection.
+    codes << ShowDetection;
     // Remote-control table.
     codes << WriteRcTable << DecodeRcTable << RcTableChanged;
     m_ecu->engine().markUnserved(codes);
@@ -100,6 +101,18 @@ void KestroSession::wireModelFollowers() {
     m_dashboard->followSettings(*settings_);
     m_ecu->connection().liveData().setTemperatureTable(&m_temperatures);
     m_config->transfer().codec().setTemperatureTable(&m_temperatures);
+    // Windows 10 to 12 show the live cells of the correction tables.
+    m_dashboard->indicators().setFactorTexts([this](int n) {
+        using Kind = CorrectionTable::Kind;
+        const Kind kind = n == IndicatorWindows::FactorPressPetrol  ? Kind::Cor_Factor
+                          : n == IndicatorWindows::FactorPressPower ? Kind::OffSet_Gas
+                                                                    : Kind::OffSet_Petrol;
+        const CorrectionTable &table = m_calibration->tables().table(kind);
+        if (table.liveRow() < 0 || table.liveColumn() < 0 || table.liveRow() >= table.rows() ||
+            table.liveColumn() >= table.columns())
+            return QString();
+        return CorrectionTable::text(table.value(table.liveRow(), table.liveColumn()));
+    });
     // The AUX1 sensor is usable unless the ECU's current error word says otherwise.
     connect(&m_dashboard->dashboard().errors(), &ErrorStatus::TempAUX1_OKChanged, this,
             [this](bool ok) { settings_->set(&Settings_Class::TempAUX1_OK, ok); });

@@ -380,6 +380,21 @@ bool Settings_Class::fail(const Key_Store &store) {
     return false;
 }
 
+bool Settings_Class::removeKeys(const QStringList &keys) {
+    error_.clear();
+    Key_Store store(codePage_);
+    if (!store.Store_Open(path_))
+        return true;
+    bool removed = false;
+    for (const QString &key : keys)
+        removed = store.Store_Delete(key) || removed;
+    if (!removed)
+        return true;
+    if (!store.Store_Save(path_))
+        return fail(store);
+    return true;
+}
+
 bool Settings_Class::write(KeyGroups groups) {
     return write(groups, false);
 }

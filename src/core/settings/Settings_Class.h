@@ -211,6 +211,9 @@ public:
     // At exit: common, trace and auto-calibration keys, the Language pass, then Secret_Key
     // blanked.
     bool writeAtExit();
+    // Deletes keys from the file at once (a closed indicator window); the rest stays as it
+    // was. True also when there is no file or none of the keys.
+    bool removeKeys(const QStringList &keys);
     QString errorString() const { return error_; }
 
     // Changes a field and tells its followers; nothing happens when the value is the same.

@@ -7,6 +7,7 @@
 #include "dashboard/AveragingGroup.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
+#include "dashboard/IndicatorWindowsView.h"
 #include "link/ConnectionView.h"
 #include "link/EcuConnection.h"
 #include "link/FirmwareLoader.h"
@@ -90,12 +91,16 @@ void MainWindowWiring::bindAveraging(AveragingGroup &group) {
 
 void MainWindowWiring::wireDashboard() {
     DashboardChannel &channel = m_session.dashboard();
+    auto *indicators = new IndicatorWindowsView(m_session, &m_window);
+    indicators->setObjectName(QStringLiteral("IndicatorWindowsView"));
     if (auto *page = m_window.findChild<QWidget *>(QStringLiteral("TabSheet_General"))) {
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         auto *general = new GeneralDashboard(page);
         layout->addWidget(general);
         general->attach(channel);
+        connect(general, &GeneralDashboard::indicatorRequested, &channel.indicators(),
+                &IndicatorWindows::open);
         bindAveraging(*general->averaging());
         connect(&m_window, &TForm_KestroGAS::rescaled, general,
                 &GeneralDashboard::relayoutInjectors);

@@ -3,7 +3,9 @@
 #include "SimulatorPortSource.h"
 #include "config/ConfigModel.h"
 #include "dashboard/GeneralDashboard.h"
+#include "dashboard/IndicatorWindowsView.h"
 #include "dashboard/InjectorRowsPanel.h"
+#include "dashboard/TForm_ICO.h"
 #include "dashboard/ValuePanel.h"
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
@@ -11,11 +13,15 @@
 #include "session/KestroSession.h"
 #include "session/MainWindowWiring.h"
 #include "session/SessionPorts.h"
+#include "settings/Language.h"
 #include "settings/Settings_Class.h"
 #include "shell/TForm_KestroGAS.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -37,8 +43,11 @@ struct Program {
     std::unique_ptr<TForm_KestroGAS> window;
     SimulatorPortSource simulator;
 
-    explicit Program(bool withTemperatureTable) {
-        write("Demo.ini", "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n");
+    // moreSettings: lines appended to the settings file (what an earlier run left there).
+    explicit Program(bool withTemperatureTable, const QByteArray &moreSettings = {},
+                     quint16 sensorFaults = 0) {
+        write("Demo.ini",
+              "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n" + moreSettings);
         if (withTemperatureTable)
             write("Demo.dat", SimEncoding::temperatureTable());
         EcuIdentity identity = EcuIdentity::forModel(6);
@@ -46,6 +55,9 @@ struct Program {
         identity.firmwareDate = QStringLiteral("2022.03.14");
         simulator.simulator().setIdentity(identity);
         simulator.simulator().setParameter(67, PressureC1 >> 8, PressureC1 & 0xFF);
+        // Error monitoring on in the ECU (general flags, bit 2), and the faults it sees.
+        simulator.simulator().setParameter(66, 0x04, 0x00);
+        simulator.simulator().setSensorFaults(sensorFaults);
         simulator.setFastMode(true);
 
         session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
@@ -69,6 +81,24 @@ struct Program {
         return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
     }
 
+    template <typename T> T *child(const char *name) const {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    TForm_ICO *indicator(int n) const {
+        return window->findChild<IndicatorWindowsView *>()->window(n);
+    }
+    // The file's lines whose key starts with prefix, lower-cased (keys are case-blind).
+    QByteArray settingsLines(const char *prefix) const {
+        QFile file(dir.filePath(QStringLiteral("Demo.ini")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArray lines;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.toLower().startsWith(QByteArray(prefix).toLower()))
+                lines += line.trimmed().toLower() + "\r\n";
+        }
+        return lines;
+    }
     GeneralDashboard *general() const { return window->findChild<GeneralDashboard *>(); }
     QString shown(const char *name) const {
         return general()->findChild<ValuePanel *>(QLatin1String(name))->text();
@@ -150,6 +180,86 @@ private slots:
         simulatorOn->setChecked(false);
         QVERIFY(!p.session->ports().ports().contains(QStringLiteral("SIM")));
         QTRY_VERIFY_WITH_TIMEOUT(!p.session->ecu().connection().EcuConnected(), 5000);
+    }
+
+    // A 6.30 ECU with a pressure fault: red row, stored fault once the sensor mends, and the
+    // record Clear empties the ECU's memory.
+    void errorsTabShowsAndClearsTheEcusFaults() {
+        constexpr quint16 PressureTooLow = 0x0040;
+        Program p(true, {}, PressureTooLow);
+        QVERIFY(p.connectedAndRead());
+        auto *message = p.child<QLabel>("Label_OBD_Pressure_Low_Msg");
+        QTRY_COMPARE_WITH_TIMEOUT(message->text(), QStringLiteral("Error"), 5000);
+        QVERIFY(!p.child<QWidget>("Panel_OBD_Data")->isHidden());
+        // Red once the ECU's monitoring flags are in and the next reply reports the fault.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            p.child<QWidget>("Panel_OBD_Press_Low")->palette().color(QPalette::Window),
+            QColor(255, 0, 0), 5000);
+
+        p.ecu().setSensorFaults(0);
+        QTRY_COMPARE_WITH_TIMEOUT(message->text(), QStringLiteral("Fault"), 5000);
+        QCOMPARE(p.ecu().storedFaults(), PressureTooLow);
+        QApplication::setActiveWindow(p.window.get());
+        QTRY_VERIFY(p.session->config().windowActivated());
+        p.child<QPushButton>("Button_OBD_Clear")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(p.ecu().storedFaults(), quint16(0), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(message->isHidden(), 5000);
+        QCOMPARE(p.child<QWidget>("Panel_OBD_Press_Low")->palette().color(QPalette::Window),
+                 QColor(0, 0, 255));
+        QVERIFY(p.child<QLabel>("Label_OBD_Cleared")
+                    ->text()
+                    .endsWith(p.session->config().record().OBD_Clear_Date));
+    }
+
+    // Two windows opened, moved and resized, the program closed: the next run's connection
+    // brings both back where they were.
+    void indicatorWindowsComeBackAfterARestart() {
+        QByteArray stored;
+        {
+            Program p(true);
+            QVERIFY(p.connectedAndRead());
+            QTest::mousePress(p.general()->findChild<ValuePanel *>(QStringLiteral("Panel_GEN_RPM")),
+                              Qt::LeftButton);
+            QTRY_VERIFY(p.indicator(IndicatorWindows::Rpm));
+            TForm_ICO *rpm = p.indicator(IndicatorWindows::Rpm);
+            QVERIFY(rpm->isVisible());
+            QVERIFY(rpm->windowFlags() & Qt::WindowStaysOnTopHint);
+            QCOMPARE(rpm->windowTitle(), p.session->language().text(QStringLiteral("RPM")));
+            QSignalSpy shown(&p.session->dashboard(), &DashboardChannel::liveDataShown);
+            QVERIFY(shown.wait(5000));
+            QCOMPARE(rpm->findChild<IndicatorText *>(QStringLiteral("Panel_ICO_Dig"))->text(),
+                     QString::number(p.session->ecu().connection().liveData().data().rpm));
+            p.session->dashboard().indicators().open(IndicatorWindows::Battery);
+            TForm_ICO *battery = p.indicator(IndicatorWindows::Battery);
+            QVERIFY(battery);
+            rpm->setGeometry(40, 60, 320, 200);
+            battery->setGeometry(400, 120, 180, 110);
+            // A larger window draws larger digits.
+            rpm->layOut();
+            battery->layOut();
+            QVERIFY(
+                rpm->findChild<IndicatorText *>(QStringLiteral("Panel_ICO_Dig"))->pointSize() >
+                battery->findChild<IndicatorText *>(QStringLiteral("Panel_ICO_Dig"))->pointSize());
+            p.window->close(); // the settings write of F10
+            stored = p.settingsLines("Form_ICO_");
+        }
+        // Window 1's keys first, then window 7's.
+        QVERIFY(stored.indexOf("form_ico_flag_1 ") >= 0);
+        QVERIFY(stored.indexOf("form_ico_flag_1 ") < stored.indexOf("form_ico_flag_7 "));
+
+        Program next(true, stored);
+        QVERIFY(!next.indicator(IndicatorWindows::Rpm)); // only after connecting
+        QVERIFY(next.connectedAndRead());
+        QTRY_VERIFY(next.indicator(IndicatorWindows::Rpm) &&
+                    next.indicator(IndicatorWindows::Battery));
+        QCOMPARE(next.indicator(IndicatorWindows::Rpm)->geometry(), QRect(40, 60, 320, 200));
+        QCOMPARE(next.indicator(IndicatorWindows::Battery)->geometry(), QRect(400, 120, 180, 110));
+        QVERIFY(!next.indicator(IndicatorWindows::Petrol));
+
+        // Closing one takes its keys out of the file at once.
+        next.indicator(IndicatorWindows::Battery)->close();
+        QVERIFY(!next.settingsLines("Form_ICO_").contains("_7 "));
+        QVERIFY(next.settingsLines("Form_ICO_").contains("form_ico_flag_1 "));
     }
 
     void everyScriptCodeHasAHandler() {
