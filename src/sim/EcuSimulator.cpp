@@ -4,6 +4,7 @@
 #include "SimParameterTable.h"
 #include "link/Frame.h"
 
+#include <QDate>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -120,6 +121,13 @@ void EcuSimulator::setDefaultParameters() {
     storeParameter(101, 1, static_cast<quint8>(m_identity.cylinders()));
     storeParameter(103, 1, 10);
     storeParameter(104, 1, 1);
+    // Priming times (halved) and dry-start counts of the six temperature bands.
+    storeParameter(105, 105, 60);
+    storeParameter(106, 30, 20);
+    storeParameter(107, 10, 7);
+    storeParameter(120, 8, 8);
+    storeParameter(121, 8, 8);
+    storeParameter(122, 8, 8);
     setWord(131, 0x03FF);
 }
 
@@ -411,6 +419,33 @@ QByteArray EcuSimulator::parameterPayload(const QList<int> &codes) const {
 void EcuSimulator::setPassword(const QByteArray &block) {
     m_password = block.left(PasswordLength);
     m_password.append(QByteArray(PasswordLength - m_password.size(), static_cast<char>(0xFF)));
+}
+
+bool EcuSimulator::protectWith(const QString &password, const QString &installer, QString *error) {
+    constexpr int PasswordBytes = 8;
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (password.size() > PasswordBytes)
+        return refuse(QStringLiteral("a password has at most 8 characters"));
+    for (const QChar c : password) {
+        if (c.unicode() >= 0xFF)
+            return refuse(QStringLiteral("a password takes Latin-1 characters below code 255"));
+    }
+    QByteArray block = password.toLatin1();
+    block.append(QByteArray(PasswordBytes - block.size(), static_cast<char>(0xFF)));
+    if (!password.isEmpty()) {
+        // The reader splits the note at "/", so a name cannot hold one.
+        QString note = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const QString name = QString(installer).remove(QLatin1Char('/')).trimmed();
+        if (!name.isEmpty())
+            note += QLatin1Char('/') + name;
+        block.append(note.toLatin1().left(PasswordLength - PasswordBytes));
+    }
+    setPassword(block);
+    return true;
 }
 
 void EcuSimulator::storeServiceTime(const QByteArray &payload) {
