@@ -90,6 +90,9 @@ PrimingBandsView::PrimingBandsView(KestroSession &session, QWidget &root, QObjec
     placeBeside(m_dryStart, dryButton, group);
     m_dryStartButton = dryButton;
 
+    m_twoFuelTemp = root.findChild<QWidget *>(QStringLiteral("UpDown_CFG_GPG_2Fuel_Temp"));
+    m_twoFuelTempDisplay = root.findChild<QWidget *>(QStringLiteral("Edit_CFG_GPG_2Fuel_Temp"));
+
     m_window = new TForm_TMP(m_channel, &root);
     m_window->setTextLookup(text);
 
@@ -133,6 +136,14 @@ void PrimingBandsView::showIn(QSpinBox *editor, QLineEdit *display, int value) {
         display->setText(QString::number(value));
 }
 
+// The binder's own rule (firmware, switch, pending send); the sensor rule comes on top.
+bool PrimingBandsView::binderAllows(const QWidget *editor) const {
+    const Configuration_Class &c = m_channel.record();
+    const ConfigEditorRow *row = ConfigEditorTable::find(editor->objectName());
+    return !row || (ConfigEditorTable::allowed(*row, c) &&
+                    !m_locks.isLocked(ConfigEditorTable::fieldFor(*row, c).param));
+}
+
 void PrimingBandsView::apply() {
     const Configuration_Class &c = m_channel.record();
     const int mode = m_channel.Band_Window_Mode();
@@ -145,17 +156,19 @@ void PrimingBandsView::apply() {
         button->setEnabled(enabled);
     }
     if (m_priming) {
-        // The sensor rule on top of the binder's own (firmware, switch, pending send).
-        const ConfigEditorRow *row = ConfigEditorTable::find(m_priming->objectName());
-        const bool binderAllows =
-            !row || (ConfigEditorTable::allowed(*row, c) &&
-                     !m_locks.isLocked(ConfigEditorTable::fieldFor(*row, c).param));
-        const bool on = binderAllows && m_channel.primingEditorEnabled();
+        const bool on = binderAllows(m_priming) && m_channel.primingEditorEnabled();
         m_priming->setEnabled(on);
         if (m_primingDisplay)
             m_primingDisplay->setEnabled(on);
         const std::optional<int> shown = m_channel.primingShown();
         showIn(m_priming, m_primingDisplay, shown.value_or(c.PG_PrimingTime));
+    }
+    // The two-fuel temperature needs the sensor as well.
+    if (m_twoFuelTemp) {
+        const bool on = binderAllows(m_twoFuelTemp) && m_channel.sensorUsable();
+        m_twoFuelTemp->setEnabled(on);
+        if (m_twoFuelTempDisplay)
+            m_twoFuelTempDisplay->setEnabled(on);
     }
     if (m_dryStart) {
         m_dryStart->setEnabled(m_channel.dryStartEditorEnabled());

@@ -11,8 +11,9 @@ class QSpinBox;
 class QWidget;
 class TForm_TMP;
 
-// The priming-time and dry-start editors of the petrol -> gas group with their "Setting"
-// buttons and the band window they open. Shows what PrimingChannel decides: which editor or
+// The editors that depend on the AUX1 temperature sensor: priming time and dry start of the
+// petrol -> gas group with their "Setting" buttons and the band window they open, and the
+// two-fuel temperature. Shows what PrimingChannel decides: which editor or
 // button is usable and which value the editors show while the bands rule.
 class PrimingBandsView : public QObject {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
 private:
     void apply();
+    bool binderAllows(const QWidget *editor) const;
     void showIn(QSpinBox *editor, QLineEdit *display, int value);
 
     PrimingChannel &m_channel;
@@ -31,6 +33,8 @@ private:
     QSpinBox *m_priming = nullptr;
     QLineEdit *m_primingDisplay = nullptr;
     QSpinBox *m_dryStart = nullptr;
+    QWidget *m_twoFuelTemp = nullptr;
+    QWidget *m_twoFuelTempDisplay = nullptr;
     QAbstractButton *m_primingButton = nullptr;
     QAbstractButton *m_dryStartButton = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "session/KestroSession.h"
 #include "session/PasswordChannel.h"
 #include "settings/Language.h"
+#include "settings/TextApplier.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -97,6 +98,8 @@ void ServiceTimeGroup::buildControls() {
     form->addRow(blockRow);
 
     Label_CFG_ST_Remains = named(new QLabel(this), "Label_CFG_ST_Remains");
+    // It shows a number after its caption; the text applier leaves it alone.
+    Label_CFG_ST_Remains->setProperty(TextApplier::TextKeyProperty, QString());
     Label_CFG_ST_Remains->setToolTip(text("ST_Remains_Hint", ""));
     form->addRow(Label_CFG_ST_Remains);
 

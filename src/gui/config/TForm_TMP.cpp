@@ -1,6 +1,7 @@
 #include "config/TForm_TMP.h"
 
 #include "session/PrimingChannel.h"
+#include "settings/TextApplier.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -33,6 +34,9 @@ void TForm_TMP::buildControls() {
     Label_TMP_Cap1->setObjectName(QStringLiteral("Label_TMP_Cap1"));
     Label_TMP_Cap2 = new QLabel(this);
     Label_TMP_Cap2->setObjectName(QStringLiteral("Label_TMP_Cap2"));
+    // Captions carry a unit and follow the mode; the text applier leaves them alone.
+    Label_TMP_Cap1->setProperty(TextApplier::TextKeyProperty, QString());
+    Label_TMP_Cap2->setProperty(TextApplier::TextKeyProperty, QString());
     grid->addWidget(Label_TMP_Cap1, 0, 0);
     grid->addWidget(Label_TMP_Cap2, 0, 1);
     for (int i = 0; i < PrimingBands::Count; ++i) {

@@ -146,6 +146,9 @@ private slots:
         QTRY_VERIFY(primingButton->isEnabled());
         primingButton->click();
         QVERIFY(p.bandWindow()->isVisible());
+        p.session->config().model().set(&Configuration_Class::GPG_2Fuel_ON, true);
+        auto *twoFuelTemp = p.find<QSpinBox>("UpDown_CFG_GPG_2Fuel_Temp");
+        QVERIFY(twoFuelTemp->isEnabled());
 
         p.ecu().setSensorFaults(1);
         QTRY_VERIFY_WITH_TIMEOUT(!p.bandWindow()->isVisible(), 5000);
@@ -154,6 +157,7 @@ private slots:
         auto *primingEditor = p.find<QSpinBox>("UpDown_CFG_PG_PrimingTime");
         QTRY_VERIFY(primingEditor->isEnabled());
         QCOMPARE(primingEditor->value(), p.record().PG_PrimingTime);
+        QVERIFY(!twoFuelTemp->isEnabled());
     }
 
     // Set, Clear and Refresh of the service-time group against the ECU, with the mileage
