@@ -22,30 +22,37 @@
 
 namespace {
 
-// Puts w right after anchor in anchor's row, or as a row of its own in group.
+// Puts w right after anchor in anchor's row, or as a row of its own in group; a control
+// that finds no place stays hidden.
 void placeBeside(QWidget *anchor, QWidget *w, QWidget *group) {
     if (anchor && anchor->parentWidget()) {
         if (auto *box = qobject_cast<QBoxLayout *>(anchor->parentWidget()->layout())) {
             const int at = box->indexOf(anchor);
             if (at >= 0) {
-                w->setParent(anchor->parentWidget());
                 box->insertWidget(at + 1, w);
                 return;
             }
         }
     }
-    if (!group)
+    if (group && group->layout()) {
+        if (auto *form = qobject_cast<QFormLayout *>(group->layout()))
+            form->addRow(w);
+        else
+            group->layout()->addWidget(w);
         return;
-    w->setParent(group);
-    if (auto *form = qobject_cast<QFormLayout *>(group->layout()))
-        form->addRow(w);
-    else if (group->layout())
-        group->layout()->addWidget(w);
+    }
+    w->hide();
 }
 
-QPushButton *settingButton(const char *name, const QString &caption) {
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(name));
+// The tab's own button when it has one, else a new one beside anchor.
+QPushButton *settingButton(QWidget &root, const char *name, const QString &caption, QWidget *anchor,
+                           QWidget *group) {
+    auto *b = root.findChild<QPushButton *>(QLatin1String(name));
+    if (!b) {
+        b = new QPushButton(caption, &root);
+        b->setObjectName(QLatin1String(name));
+        placeBeside(anchor, b, group);
+    }
     b->setCheckable(true);
     return b;
 }
@@ -66,16 +73,15 @@ PrimingBandsView::PrimingBandsView(KestroSession &session, QWidget &root, QObjec
 
     m_priming = root.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_PG_PrimingTime"));
     m_primingDisplay = root.findChild<QLineEdit *>(QStringLiteral("Edit_CFG_PG_PrimingTime"));
-    auto *primingButton =
-        settingButton("Button_CFG_PG_PrimingTime", caption("Button_CFG_PG_PrimingTime"));
-    placeBeside(m_priming, primingButton, group);
+    auto *primingButton = settingButton(root, "Button_CFG_PG_PrimingTime",
+                                        caption("Button_CFG_PG_PrimingTime"), m_priming, group);
     m_primingButton = primingButton;
 
     // The dry-start count has a display editor of its own beside its switch.
     QWidget *dryCheck = root.findChild<QWidget *>(QStringLiteral("CheckBox_CFG_PG_Dry_Start"));
     m_dryStart = root.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_PG_Dry_Start"));
     if (!m_dryStart) {
-        m_dryStart = new QSpinBox;
+        m_dryStart = new QSpinBox(&root);
         m_dryStart->setObjectName(QStringLiteral("UpDown_CFG_PG_Dry_Start"));
         m_dryStart->setRange(0, 255);
         m_dryStart->setKeyboardTracking(false);
@@ -86,8 +92,8 @@ PrimingBandsView::PrimingBandsView(KestroSession &session, QWidget &root, QObjec
                 model.set(&Configuration_Class::PG_Dry_Start_Count, v);
         });
     }
-    auto *dryButton = settingButton("Button_CFG_PG_Dry_Start", caption("Button_CFG_PG_Dry_Start"));
-    placeBeside(m_dryStart, dryButton, group);
+    auto *dryButton = settingButton(root, "Button_CFG_PG_Dry_Start",
+                                    caption("Button_CFG_PG_Dry_Start"), m_dryStart, group);
     m_dryStartButton = dryButton;
 
     m_twoFuelTemp = root.findChild<QWidget *>(QStringLiteral("UpDown_CFG_GPG_2Fuel_Temp"));

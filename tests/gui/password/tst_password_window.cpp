@@ -135,6 +135,13 @@ private slots:
         QVERIFY(next.otherTabsEnabled());
         QVERIFY(!next.form()->isVisible());
         QCOMPARE(next.form()->Edit_PSW_pass1->text(), QStringLiteral("k9"));
+        // The car section's button opens the window on the known password.
+        auto *button =
+            next.window->findChild<QPushButton *>(QStringLiteral("Button_CFG_Car_Password"));
+        QVERIFY(button && button->isEnabled());
+        button->click();
+        QVERIFY(next.form()->isVisible());
+        QCOMPARE(next.form()->mode(), EcuPassword::Mode::Set);
         QDir(folder).removeRecursively();
     }
 
