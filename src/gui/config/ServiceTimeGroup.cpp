@@ -31,6 +31,7 @@ QSpinBox *spin(QWidget *parent, const char *name, int max, int step) {
     s->setRange(0, max);
     s->setSingleStep(step);
     s->setKeyboardTracking(false);
+    s->setMaximumWidth(120);
     return s;
 }
 
