@@ -11,6 +11,7 @@
 #include "settings/Settings_Class.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,25 @@ CalibrationChannel::CalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
             emit offsetAdjustChanged(m_shownOffset);
         }
     });
+    // The enrichment option reshapes the map when the installer changes it; a record taken
+    // whole from a file or the ECU comes with its own map.
+    connect(&config.model(), &ConfigModel::fieldChanged, this, [this](const ConfigField &field) {
+        // A new time matters only while the shape is on; switching off restores the backup.
+        if (field.key == QLatin1String("PI_Enrichment_ON") ||
+            (field.key == QLatin1String("PI_Enrichment_MS") && m_config.record().PI_Enrichment_ON))
+            m_enrichmentEdited = true;
+    });
+    connect(&config.model(), &ConfigModel::changed, this, [this] {
+        const bool edited = std::exchange(m_enrichmentEdited, false);
+        if (edited && !m_config.model().replacing())
+            applyEnrichment();
+    });
+    // A new injector type brings its own gas offsets.
+    connect(&config.model(), &ConfigModel::fieldChanged, this, [this](const ConfigField &field) {
+        if (field.key == QLatin1String("Inject_Type") && !m_config.model().replacing())
+            m_tables.injectorTypeChosen();
+    });
+    connect(&config, &ConfigChannel::factoryReset, this, &CalibrationChannel::factoryReset);
     connect(&m_editor, &MapEditor::mouseEditFinished, this,
             &CalibrationChannel::transmitAfterMouseEdit);
     // With Transmit_Now an undo of the map is sent like the edit it takes back.
@@ -156,6 +176,15 @@ void CalibrationChannel::setDefault() {
     m_config.model().set(&Configuration_Class::Offset_Adjust_CLB, 0);
 }
 
+void CalibrationChannel::factoryReset(bool withMap) {
+    m_tables.setFactoryAll();
+    if (!withMap)
+        return;
+    m_editor.deselect();
+    m_map.CLB_Set_Default();
+    m_config.model().set(&Configuration_Class::Offset_Adjust_CLB, 0);
+}
+
 int CalibrationChannel::offsetAdjust() const {
     return m_config.record().Offset_Adjust_CLB;
 }
@@ -178,6 +207,11 @@ void CalibrationChannel::applyEnrichment() {
 void CalibrationChannel::followLive() {
     const LiveData &live = m_ecu.connection().liveData().data();
     m_tables.followLive(live);
+    const CalibrationPageValues values = CalibrationPageValues::fromLiveData(live);
+    if (!(values == m_pageValues)) {
+        m_pageValues = values;
+        emit pageValuesChanged();
+    }
     const QPoint point(live.petrolAvg,
                        live.gasMode() ? live.gasFactor * CalibrationMap::FactorOne / 128 : 0);
     if (point == m_livePoint && live.gasMode() == m_liveGas)
