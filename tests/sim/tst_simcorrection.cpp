@@ -1,4 +1,7 @@
+#include "EcuSimulator.h"
 #include "SimCorrection.h"
+#include "SimEncoding.h"
+#include "link/Frame.h"
 
 #include <QTest>
 
@@ -13,6 +16,15 @@ constexpr int VoltRows = 2;
 
 QByteArray neutralTables() {
     return QByteArray(Columns * Rows, char(128)) + QByteArray(Columns * VoltRows + VoltRows, '\0');
+}
+
+int averagePetrolTime(EcuSimulator &ecu) {
+    int sum = 0;
+    for (int i = 0; i < 20; ++i) {
+        ecu.advance(100);
+        sum += ecu.engine().petrolTime(1);
+    }
+    return sum / 20;
 }
 
 } // namespace
@@ -59,6 +71,41 @@ private slots:
         tables[Columns * Rows + offsetCell] = char(offset);
         QCOMPARE(SimCorrection::gasFactor(tables, SmallAxes, 11000, petrolUs, pressure, centivolts),
                  expected);
+    }
+
+    // Pressure factors of 0.80 everywhere give too little gas: the petrol ECU lengthens its
+    // time as it would for a map that low.
+    void tablesShowInTheLambdaCorrection() {
+        EcuSimulator ecu;
+        ecu.advance(300000);
+        QVERIFY(!ecu.receive(Frame::make(29, 34, QByteArray::fromHex("0004"))).isEmpty());
+        // A flat map of the engine's true need: on gas the petrol time stays as on petrol.
+        const int truth = ecu.engine().trueFactor(ecu.engine().basePetrolTime());
+        QByteArray map;
+        for (const int time : {0, 2000, 4000, 6000, 9000, 12000, 16000, 20000, 25000}) {
+            SimEncoding::append16(map, 0);
+            SimEncoding::append16(map, static_cast<quint16>(truth * 128 / 10000));
+            SimEncoding::append16(map, static_cast<quint16>(time));
+        }
+        ecu.setMap(map);
+        ecu.advance(10000);
+        const int balanced = averagePetrolTime(ecu);
+        QByteArray tables = ecu.correctionTables();
+        const SimCorrection::Axes &axes = ecu.identity().axes;
+        const int factorCells = (axes[3] + 1) * (axes[6] + 1);
+        tables.replace(0, factorCells, QByteArray(factorCells, char(103))); // 0.80
+        const int length = tables.size() + 3;
+        QVERIFY(
+            !ecu
+                 .receive(Frame::make(
+                     29, 35, QByteArray().append(char(length >> 8)).append(char(length & 0xFF))))
+                 .isEmpty());
+        QVERIFY(!ecu.receive(Frame::make(29, 61, tables)).isEmpty());
+        QCOMPARE(ecu.correctionTables(), tables);
+        ecu.advance(10000);
+        const int lean = averagePetrolTime(ecu);
+        QVERIFY2(lean > balanced * 105 / 100,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(balanced).arg(lean)));
     }
 
     // Tables of another size than the axes say are not applied.
