@@ -48,23 +48,22 @@ CalibrationChannel::CalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
             emit offsetAdjustChanged(m_shownOffset);
         }
     });
-    // The enrichment option reshapes the map when the installer changes it; a record taken
-    // whole from a file or the ECU comes with its own map.
+    // The installer's choices in the configuration reshape the calibration: the enrichment
+    // option the map (its time only while the shape is on; switching off restores the
+    // backup), a new injector type the gas offsets. A record taken whole from a file or the
+    // ECU comes with its own map and tables.
     connect(&config.model(), &ConfigModel::fieldChanged, this, [this](const ConfigField &field) {
-        // A new time matters only while the shape is on; switching off restores the backup.
+        if (m_config.model().replacing())
+            return;
         if (field.key == QLatin1String("PI_Enrichment_ON") ||
             (field.key == QLatin1String("PI_Enrichment_MS") && m_config.record().PI_Enrichment_ON))
             m_enrichmentEdited = true;
+        else if (field.key == QLatin1String("Inject_Type"))
+            m_tables.injectorTypeChosen();
     });
     connect(&config.model(), &ConfigModel::changed, this, [this] {
-        const bool edited = std::exchange(m_enrichmentEdited, false);
-        if (edited && !m_config.model().replacing())
+        if (std::exchange(m_enrichmentEdited, false))
             applyEnrichment();
-    });
-    // A new injector type brings its own gas offsets.
-    connect(&config.model(), &ConfigModel::fieldChanged, this, [this](const ConfigField &field) {
-        if (field.key == QLatin1String("Inject_Type") && !m_config.model().replacing())
-            m_tables.injectorTypeChosen();
     });
     connect(&config, &ConfigChannel::factoryReset, this, &CalibrationChannel::factoryReset);
     connect(&m_editor, &MapEditor::mouseEditFinished, this,
