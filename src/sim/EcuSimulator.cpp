@@ -1,5 +1,6 @@
 #include "EcuSimulator.h"
 
+#include "SimCorrection.h"
 #include "SimEncoding.h"
 #include "SimParameterTable.h"
 #include "link/Frame.h"
@@ -578,7 +579,7 @@ void EcuSimulator::updateGas(int ms) {
     }
     const quint8 mask = m_engine.isRunning() ? gasMask() : 0;
     const int petrolUs = m_engine.petrolTime(1);
-    m_engine.setGas(mask, mapFactorAt(petrolUs));
+    m_engine.setGas(mask, gasFactorAt(petrolUs));
 }
 
 void EcuSimulator::updateCounters(int ms) {
@@ -600,6 +601,11 @@ void EcuSimulator::updateCounters(int ms) {
     const double injectionsPerCylinder = m_engine.rpm() / 120000.0 * ms;
     for (int k = 1; k <= EngineModel::MaxCylinders; ++k)
         m_levelCounter += m_engine.gasTime(k) * injectionsPerCylinder / 32.0;
+}
+
+int EcuSimulator::gasFactorAt(int petrolUs) const {
+    return SimCorrection::gasFactor(m_correction, m_identity.axes, mapFactorAt(petrolUs), petrolUs,
+                                    m_engine.pressure(), m_engine.batteryCentivolts());
 }
 
 int EcuSimulator::mapFactorAt(int petrolUs) const {
@@ -736,7 +742,7 @@ void EcuSimulator::fillLiveSensors(QByteArray &frame) const {
     put16(frame, 58, volt5Raw(210));
     put16(frame, 60, pressure);
     frame[62] = static_cast<char>(
-        gasSum ? std::min(255, mapFactorAt(m_engine.petrolTime(1)) * 128 / 10000) : 0);
+        gasSum ? std::min(255, gasFactorAt(m_engine.petrolTime(1)) * 128 / 10000) : 0);
     frame[63] = static_cast<char>(m_pumpTestMs >= 0 ? std::max(0, 10 - m_pumpTestMs / 800) : 0);
     put32(frame, 64, static_cast<quint32>(m_levelCounter));
     const bool pumping = m_pumpTestMs >= 0 && m_pumpTestMs < 5000;

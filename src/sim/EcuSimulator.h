@@ -127,6 +127,8 @@ public:
     quint16 statusWord() const;
     // Gas factor (1/10000) the map gives for a petrol time (us).
     int mapFactorAt(int petrolUs) const;
+    // The factor the ECU injects with: the map's, through the correction tables.
+    int gasFactorAt(int petrolUs) const;
 
     void setInjectionType(InjectionType type) { m_injectionType = type; }
     // Pulses the car's RPM wire gives per configured divider step 1.

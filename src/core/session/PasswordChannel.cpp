@@ -69,6 +69,7 @@ void PasswordChannel::clearAndDefault() {
     m_model.replace([&](Configuration_Class &c) {
         FactoryDefaults::Set_Defaults(c, m_config.catalogues(), connected);
     });
+    m_config.announceFactoryReset(true);
     requestPasswordAndConfigurationWrite();
 }
 
