@@ -9,6 +9,8 @@
 #include "settings/Language.h"
 #include "settings/Settings_Class.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -91,6 +93,20 @@ struct Bench {
         }
         return false;
     }
+    // A parameter write after the first `from` frames carried the entry of `code`.
+    bool parameterSent(int code, qsizetype from) const {
+        for (qsizetype i = from; i < frames.size(); ++i) {
+            const QByteArray &f = frames.at(i);
+            const quint8 command = quint8(f.at(1));
+            if (command != Command::Write_Params && command != Command::Write_Params2)
+                continue;
+            for (qsizetype at = 2; at + 2 < f.size() - 1; at += 3) {
+                if (quint8(f.at(at)) == code)
+                    return true;
+            }
+        }
+        return false;
+    }
     template <typename T> T *child(const char *name) const {
         T *widget = tab.findChild<T *>(QLatin1String(name));
         Q_ASSERT(widget);
@@ -106,6 +122,9 @@ private slots:
     void faultShowsRedAndClearTurnsItBlue();
     void clearWhileDisconnectedGoesOutAfterConnecting();
     void reactionEditSendsItsParameter();
+    void everyEditSendsItsParameter_data();
+    void everyEditSendsItsParameter();
+    void coupledVariantSwitchesLoneWarningsOff();
 };
 
 void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
@@ -159,6 +178,63 @@ void TestErrorsTabWithSim::reactionEditSendsItsParameter() {
     gp->setCurrentIndex(other);
     QCOMPARE(bench.session.config().model().record().OBD_Kind[1].GP_ON, other == 0);
     QVERIFY(bench.waitFor([&] { return bench.sim.parameter(132) != before; }));
+}
+
+void TestErrorsTabWithSim::everyEditSendsItsParameter_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("code");
+    QTest::newRow("monitoring on") << "ComboBox_OBD_ON" << 66;
+    QTest::newRow("gas pulse") << "UpDown_OBD_Gas_Pulse" << 130;
+    QTest::newRow("kind monitored") << "CheckBox_OBD_Pump_ON" << 131;
+    QTest::newRow("change to petrol") << "ComboBox_OBD_Solenoid_GP_ON" << 132;
+    QTest::newRow("driver warning") << "ComboBox_OBD_Pump_RC_ON" << 133;
+    QTest::newRow("reset next trip") << "ComboBox_OBD_Voltage_Low_Save_ON" << 134;
+    QTest::newRow("first threshold") << "UpDown_OBD_Inject_Volt_Min" << 135;
+    QTest::newRow("battery high") << "UpDown_OBD_Voltage_High" << 146;
+    QTest::newRow("pressure sensor max") << "UpDown_OBD_Press_Volt_Max" << 142;
+    QTest::newRow("filter of kind 5") << "UpDown_OBD_Press_Low_Filter" << 153;
+    QTest::newRow("rpm filter") << "UpDown_OBD_RPM_Filter" << 157;
+    QTest::newRow("delay of kind 10") << "UpDown_OBD_Temp_Sensor_Delay" << 158;
+}
+
+void TestErrorsTabWithSim::everyEditSendsItsParameter() {
+    QFETCH(QString, editor);
+    QFETCH(int, code);
+    Bench bench;
+    // A variant without the warning coupling: every selector is free.
+    bench.sim.setVariantCode(20);
+    QVERIFY(bench.connect());
+    bench.session.config().transmitNow().setIntervals(10, 20);
+    QWidget *widget = bench.tab.findChild<QWidget *>(editor);
+    QVERIFY(widget);
+    QVERIFY(widget->isEnabled());
+    const qsizetype from = bench.frames.size();
+    if (auto *box = qobject_cast<QComboBox *>(widget)) {
+        box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+    } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+        check->toggle();
+    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
+        const QString before = spin->text();
+        spin->stepBy(1);
+        if (spin->text() == before)
+            spin->stepBy(-1);
+    }
+    QVERIFY(bench.waitFor([&] { return bench.parameterSent(code, from); }));
+}
+
+void TestErrorsTabWithSim::coupledVariantSwitchesLoneWarningsOff() {
+    Bench bench; // the simulator's variant is the coupled one
+    // The ECU warns the driver on a high pressure but does not change to petrol.
+    bench.sim.setParameter(133, 0x00, 0x20);
+    bench.sim.setParameter(132, 0x00, 0x00);
+    QVERIFY(bench.connect());
+    QVERIFY(bench.waitFor([&] { return bench.sim.parameter(133) == QByteArray(2, '\0'); }));
+    QVERIFY(!bench.session.config().model().record().OBD_Kind[ErrorKind::PressHigh].RC_ON);
+    auto *warning = bench.child<QComboBox>("ComboBox_OBD_Press_High_RC_ON");
+    QVERIFY(!warning->isEnabled());
+    // The change to petrol frees the warning again.
+    bench.child<QComboBox>("ComboBox_OBD_Press_High_GP_ON")->setCurrentIndex(0);
+    QVERIFY(warning->isEnabled());
 }
 
 QTEST_MAIN(TestErrorsTabWithSim)
