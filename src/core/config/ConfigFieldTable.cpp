@@ -429,3 +429,33 @@ QList<const ConfigField *> ConfigFieldTable::ofParam(int code) {
     }
     return found;
 }
+
+void ConfigFieldTable::setErrorRecordDefaults(Configuration_Class &c, bool pumpAndSolenoidRows) {
+    enum { Injectors, Pump, Solenoid, PressSensor, PressLow, PressHigh, Rpm = 8 };
+    c.OBD_ON = true;
+    c.OBD_Gas_Pulse = 18;
+    c.OBD_Inject_Volt_Min = 10;
+    c.OBD_Inject_Volt_Max = 500;
+    c.OBD_Pump_Volt_Min = 20;
+    c.OBD_Pump_Volt_Max = 200;
+    c.OBD_Solenoid_Volt_Min = 10;
+    c.OBD_Solenoid_Volt_Max = 200;
+    c.OBD_Press_Volt_Min = 20;
+    c.OBD_Press_Volt_Max = 460;
+    c.OBD_Pressure_Low = 400;
+    c.OBD_Pressure_High = 2800;
+    c.OBD_Voltage_Low = 900;
+    c.OBD_Voltage_High = 1600;
+    c.OBD_Temper_Low = -40;
+    c.OBD_Temper_High = 110;
+    for (int k = 0; k < Configuration_Class::OBD_Kind_Count; ++k) {
+        OBD_Kind_Settings &s = c.OBD_Kind[std::size_t(k)];
+        const bool pressure = k == PressLow || k == PressHigh;
+        s.ON = (k != Pump && k != Solenoid) || pumpAndSolenoidRows;
+        s.GP_ON = k == Rpm;
+        s.RC_ON = k != Injectors && k != Rpm;
+        s.Save_ON = k == Rpm;
+        s.Filter = k == Rpm ? 10 : pressure ? 30 : 1;
+        s.Delay = pressure ? 60 : k == PressSensor ? 2 : 0;
+    }
+}

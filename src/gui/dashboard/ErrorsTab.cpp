@@ -231,12 +231,8 @@ void ErrorsTab::buildGrid() {
     connect(defaults, &QPushButton::clicked, this, [this] {
         if (!session().ecu().connection().EcuConnected())
             return;
-        session().config().model().edit([](Configuration_Class &c) {
-            for (const ConfigField &f : ConfigFieldTable::fields()) {
-                if (f.group == ConfigField::Group::ErrorRecords &&
-                    f.factory == ConfigField::Factory::Always)
-                    f.setValue(c, f.factoryValue);
-            }
+        session().config().model().edit([this](Configuration_Class &c) {
+            ConfigFieldTable::setErrorRecordDefaults(c, m_capable);
         });
         session().config().requestFullWrite();
     });

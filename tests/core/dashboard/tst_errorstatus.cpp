@@ -1,3 +1,4 @@
+#include "config/ConfigFieldTable.h"
 #include "config/Configuration_Class.h"
 #include "dashboard/Dashboard.h"
 #include "dashboard/ErrorStatus.h"
@@ -21,6 +22,8 @@ private slots:
     void clearWaitsForTheConnection();
     void recordClearRidesWithItsParameter();
     void coupledVariantNeedsTheChangeForAWarning();
+    void defaultsOfTheReactions_data();
+    void defaultsOfTheReactions();
 };
 
 void TestErrorStatus::capabilityByFirmware_data() {
@@ -166,6 +169,36 @@ void TestErrorStatus::coupledVariantNeedsTheChangeForAWarning() {
     }
     // Nothing left to switch off: nothing to send.
     QVERIFY(!ErrorStatus::coupleWarnings(c));
+}
+
+void TestErrorStatus::defaultsOfTheReactions_data() {
+    QTest::addColumn<bool>("capable");
+    QTest::newRow("pump and solenoid rows usable") << true;
+    QTest::newRow("rows disabled") << false;
+}
+
+void TestErrorStatus::defaultsOfTheReactions() {
+    QFETCH(bool, capable);
+    Configuration_Class c;
+    ConfigFieldTable::setErrorRecordDefaults(c, capable);
+    QVERIFY(c.OBD_ON);
+    QCOMPARE(c.OBD_Gas_Pulse, 18);
+    QCOMPARE(c.OBD_Press_Volt_Max, 460);
+    QCOMPARE(c.OBD_Pressure_High, 2800);
+    QCOMPARE(c.OBD_Temper_Low, -40);
+    const auto &kind = [&c](ErrorKind::Id id) { return c.OBD_Kind[std::size_t(id)]; };
+    QCOMPARE(kind(ErrorKind::Pump).ON, capable);
+    QCOMPARE(kind(ErrorKind::Solenoid).ON, capable);
+    QVERIFY(kind(ErrorKind::TempSensor).ON);
+    QVERIFY(kind(ErrorKind::Rpm).GP_ON && kind(ErrorKind::Rpm).Save_ON);
+    QVERIFY(!kind(ErrorKind::Injectors).RC_ON && !kind(ErrorKind::Rpm).RC_ON);
+    QVERIFY(kind(ErrorKind::VoltageLow).RC_ON && !kind(ErrorKind::VoltageLow).GP_ON);
+    QCOMPARE(kind(ErrorKind::Rpm).Filter, 10);
+    QCOMPARE(kind(ErrorKind::PressHigh).Filter, 30);
+    QCOMPARE(kind(ErrorKind::VoltageHigh).Filter, 1);
+    QCOMPARE(kind(ErrorKind::PressLow).Delay, 60);
+    QCOMPARE(kind(ErrorKind::PressSensor).Delay, 2);
+    QCOMPARE(kind(ErrorKind::Injectors).Delay, 0);
 }
 
 QTEST_GUILESS_MAIN(TestErrorStatus)
