@@ -11,13 +11,16 @@
 #include "shell/TForm_KestroGAS.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -83,8 +86,19 @@ struct Program {
         ecu().advance(WarmUpMs);
         return true;
     }
-    bool finished(int timeoutMs = 60000) {
-        return QTest::qWaitFor([this] { return !run().running(); }, timeoutMs);
+    // Waits exchange by exchange (no polling sleeps) until done holds.
+    bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            QSignalSpy exchange(&session->ecu().link(), &EcuLink::receiveEventHandled);
+            if (clock.elapsed() > timeoutMs || !exchange.wait(5000))
+                return false;
+        }
+        return true;
+    }
+    bool finished() {
+        return waitUntil([this] { return !run().running(); });
     }
     // Petrol time on petrol at the working point, and how far the ECU's own map factor there
     // leaves the gas-phase petrol time from it (us).
@@ -146,9 +160,8 @@ private slots:
         const QByteArray before = p.ecu().map();
         // The installer's map in the program too, as Receive on the Calibration tab takes it.
         QVERIFY(p.session->calibration().receive());
-        QVERIFY(QTest::qWaitFor(
-            [&] { return MapFrame::payload(p.session->calibration().map().map()) == before; },
-            10000));
+        QVERIFY(p.waitUntil(
+            [&] { return MapFrame::payload(p.session->calibration().map().map()) == before; }));
         p.window->selectPage(AcbPage);
         p.startStop()->click();
         QVERIFY(p.run().running());
@@ -166,7 +179,7 @@ private slots:
                 return true;
             }
         };
-        QVERIFY(QTest::qWaitFor(reached, 30000));
+        QVERIFY(p.waitUntil(reached));
         if (when == 3)
             QVERIFY(p.ecu().map() != before || run.transmitting());
         p.startStop()->click();
