@@ -4,6 +4,8 @@
 
 QString InjectOnScript::defaultFor(int cylinders) {
     switch (cylinders) {
+    case 1:
+        return QStringLiteral("1");
     case 2:
         return QStringLiteral("1+2");
     case 3:

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -63,7 +64,20 @@ AutoCalibrationTab::AutoCalibrationTab(KestroSession &session, QWidget *parent)
 }
 
 QString AutoCalibrationTab::text(const QString &key) const {
-    return session().language().text(key);
+    // Texts the language tables do not carry yet keep an English caption.
+    static const QHash<QString, QString> fallback{
+        {QStringLiteral("ACB_SCR_Default"), QStringLiteral("Default")},
+        {QStringLiteral("ACB_SCR_ANOTHER"), QStringLiteral("Another")},
+        {QStringLiteral("Button_ACB_Script"), QStringLiteral("Script")},
+        {QStringLiteral("Button_ACB_Save"), QStringLiteral("Save")},
+        {QStringLiteral("Button_ACB_Load"), QStringLiteral("Load")},
+        {QStringLiteral("ACB_Prompt_Petrol_Pause"), QStringLiteral("Petrol: settling.")},
+        {QStringLiteral("ACB_Prompt_Petrol_Sample"), QStringLiteral("Petrol: measuring.")},
+        {QStringLiteral("ACB_Prompt_Gas_Pause"), QStringLiteral("Gas: settling.")},
+        {QStringLiteral("ACB_Prompt_Gas_Sample"), QStringLiteral("Gas: measuring.")},
+    };
+    const QString shown = session().language().text(key);
+    return shown.isEmpty() ? fallback.value(key, key) : shown;
 }
 
 void AutoCalibrationTab::build() {
@@ -385,7 +399,7 @@ void AutoCalibrationTab::showSettings() {
     m_save->setText(text(QStringLiteral("Button_ACB_Save")));
     m_load->setText(text(QStringLiteral("Button_ACB_Load")));
     m_addSymbol->setText(text(QStringLiteral("Button_ACB_SCR_Add_Symbol")));
-    m_addPlus->setText(text(QStringLiteral("Button_ACB_SCR_Add_plius")));
+    m_addPlus->setText(text(QStringLiteral("Button_ACB_SCR_Add_Plius")));
     m_clearSymbol->setText(text(QStringLiteral("Button_ACB_SCR_Clear_Symbol")));
     m_clearAll->setText(text(QStringLiteral("Button_ACB_SCR_Clear_All")));
     m_default->setText(text(QStringLiteral("Button_ACB_SCR_Default")));

@@ -75,7 +75,8 @@ private slots:
         QTest::newRow("6") << 6 << "14+25+36";
         QTest::newRow("7") << 7 << "15+26+37+4";
         QTest::newRow("8") << 8 << "15+26+37+48";
-        QTest::newRow("1 has none") << 1 << "";
+        QTest::newRow("1") << 1 << "1";
+        QTest::newRow("9 has none") << 9 << "";
     }
     void defaultsAreValidForTheirCount() {
         QFETCH(int, cylinders);

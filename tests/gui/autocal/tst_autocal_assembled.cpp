@@ -2,6 +2,7 @@
 #include "SimulatorPortSource.h"
 #include "TrueFactorCurve.h"
 #include "calibration/MapFrame.h"
+#include "link/EcuConnection.h"
 #include "session/AutoCalibrationChannel.h"
 #include "session/CalibrationChannel.h"
 #include "session/EcuChannel.h"
@@ -186,6 +187,32 @@ private slots:
         QVERIFY(p.finished());
         QCOMPARE(p.ecu().map(), before);
         QCOMPARE(p.prompt(), QStringLiteral("Autocalibration stopped."));
+    }
+
+    // Pulling the cable mid-run: the run stops, and once the ECU answers again it gets the
+    // map of Start back; no half-adjusted map stays on it.
+    void cablePulledMidRun() {
+        Program p(4, TrueFactorCurve::flat(12800));
+        QVERIFY(p.connectedAndRead());
+        const QByteArray before = p.ecu().map();
+        QVERIFY(p.session->calibration().receive());
+        QVERIFY(p.waitUntil(
+            [&] { return MapFrame::payload(p.session->calibration().map().map()) == before; }));
+        p.window->selectPage(AcbPage);
+        p.startStop()->click();
+        QVERIFY(p.waitUntil([&] { return p.run().records().size() >= 3; }));
+        QVERIFY(p.ecu().map() != before);
+        EcuConnection &connection = p.session->ecu().connection();
+        QSignalSpy connected(&connection, &EcuConnection::connectedChanged);
+        p.ecu().setPlugged(false);
+        QVERIFY(connected.wait(15000));
+        QVERIFY(!connection.EcuConnected());
+        QCOMPARE(p.prompt(), QStringLiteral("Autocalibration failed. No connection with ECU"));
+        p.ecu().setPlugged(true);
+        QVERIFY(connected.wait(15000));
+        QVERIFY(p.finished());
+        QCOMPARE(p.ecu().map(), before);
+        QVERIFY(!p.startStop()->isChecked());
     }
 
     // The script editor refuses a text that is no script, and says why.
