@@ -64,8 +64,7 @@ int AcbScriptEditor::groups() const {
 bool AcbScriptEditor::symbolEnabled() const {
     if (m_text.isEmpty())
         return true;
-    if (groups() >= InjectOnScript::MaxGroups && m_text.endsWith(u'+'))
-        return false;
+    // Six groups are the most a run takes: the sixth stays a single injector.
     if (groups() >= InjectOnScript::MaxGroups)
         return false;
     return !m_text.contains(QString::number(m_injector));
