@@ -123,11 +123,11 @@ int main(int argc, char **argv) {
                             {6, TrueFactorCurve::flat(12500)},
                             {6, TrueFactorCurve::bowed()},
                             {8, TrueFactorCurve::sloped(12000, 13500)}};
-    std::printf("%-4s %-14s %6s %9s %7s %12s %12s %9s %8s %7s\n", "cyl", "true curve", "steps",
+    std::printf("%-4s %-18s %6s %9s %7s %12s %12s %9s %8s %7s\n", "cyl", "true curve", "steps",
                 "sim min", "frames", "max err map", "err at idle", "idle us", "range", "real s");
     for (const Case &c : cases) {
         const Result r = runOnce(c.cylinders, c.truth);
-        std::printf("%-4d %-14s %6d %9.1f %7d %12.2f %12.4f %9d %8s %7.1f\n", c.cylinders,
+        std::printf("%-4d %-18s %6d %9.1f %7d %12.2f %12.4f %9d %8s %7.1f\n", c.cylinders,
                     qPrintable(c.truth.name), r.steps, r.simulatedMinutes, r.mapFrames,
                     r.largestErrorPoint / 10000.0, r.workingPointError / 10000.0, r.workingPointUs,
                     r.completed && r.workingPointUs <= r.comparUs ? "met" : "NOT met", r.seconds);
