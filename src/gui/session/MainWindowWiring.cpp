@@ -4,6 +4,8 @@
 #include "SimulatedPort.h"
 #include "SimulatorPortSource.h"
 #include "config/ConfigFileCommands.h"
+#include "config/PrimingBandsView.h"
+#include "config/ServiceTimeGroup.h"
 #include "dashboard/AveragingGroup.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
@@ -150,6 +152,8 @@ void MainWindowWiring::wireConfiguration() {
     m_session.config().setWindowState([window] { return window->windowActivated(); },
                                       [window] { return window->isEnabled(); });
     new ConfigFileCommands(m_session, m_window);
+    new PrimingBandsView(m_session, m_window, this);
+    ServiceTimeGroup::addTo(m_session, m_window);
 }
 
 void MainWindowWiring::wireLoader() {
