@@ -327,6 +327,10 @@ void OscilloscopeTab::showView() {
 }
 
 void OscilloscopeTab::showValues() {
+    // Every live reply brings new values; a tab out of sight takes them when it is shown.
+    m_valuesPending = !isVisible();
+    if (m_valuesPending)
+        return;
     const auto &texts = m_model.valueTexts();
     for (std::size_t ch = 0; ch < texts.size(); ++ch) {
         if (m_valueEdits[ch]->text() != texts[ch])
@@ -418,6 +422,12 @@ bool OscilloscopeTab::eventFilter(QObject *watched, QEvent *event) {
 
 void OscilloscopeTab::focusTab() {
     setFocus(Qt::OtherFocusReason);
+}
+
+void OscilloscopeTab::showEvent(QShowEvent *event) {
+    TabPage::showEvent(event);
+    if (m_valuesPending)
+        showValues();
 }
 
 void OscilloscopeTab::resizeEvent(QResizeEvent *) {

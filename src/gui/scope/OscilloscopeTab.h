@@ -32,6 +32,7 @@ public:
     TracePicture *picture() const { return m_picture; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -62,7 +63,8 @@ private:
     OscilloscopeModel &m_model;
     TracePicture *m_picture = nullptr;
     QList<Placed> m_placed;
-    bool m_showing = false; // the program sets controls: no user change
+    bool m_showing = false;       // the program sets controls: no user change
+    bool m_valuesPending = false; // new values came while the tab was out of sight
 
     QPushButton *Button_OSC_StartStop = nullptr;
     QPushButton *Button_OSC_Record = nullptr;
