@@ -55,6 +55,7 @@ private:
     void showView();
     void showSaveDialog(const QString &folder, const QString &name);
     void showOpenDialog();
+    void showExportDialog();
     void askFileExists(const QString &text);
     void showTestDrive();
     void applyScale();
@@ -71,6 +72,7 @@ private:
     QPushButton *Button_OSC_FromFile = nullptr;
     QPushButton *Button_OSC_Clear = nullptr;
     QPushButton *Button_OSC_Test_Drive = nullptr;
+    QPushButton *Button_OSC_Export_CSV = nullptr;
     QLabel *Label_OSC_Record = nullptr;
     std::array<QLineEdit *, 2> Edit_OSC_FileName{};
     std::array<QSlider *, 2> TrackBar_OSC{};
