@@ -162,12 +162,17 @@ void TracePicture::drawCurves(QPainter &painter) const {
                 line[k] =
                     QPointF((TraceScale::PlotLeft + s.xOf(int(k))) * sx,
                             (TraceScale::PlotTop + s.yOf(ch, samples.at(k).channel(ch))) * sy);
-            QPen pen(rgb(TraceScale::ChannelRgb[std::size_t(ch)]), (dashDot ? 1 : 2) * sy,
-                     dashDot ? Qt::DashDotLine : Qt::SolidLine);
-            pen.setJoinStyle(Qt::BevelJoin);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
-            painter.drawPolyline(line);
+            // One-pixel strokes, repeated a pixel apart for the curve's width: a wide stroked
+            // pen costs several times more, and a window move redraws every curve.
+            painter.setPen(QPen(rgb(TraceScale::ChannelRgb[std::size_t(ch)]), 0,
+                                dashDot ? Qt::DashDotLine : Qt::SolidLine));
+            const int strokes = std::max(1, qRound((dashDot ? 1 : 2) * sy));
+            for (int i = 0; i < strokes; ++i) {
+                painter.save();
+                painter.translate(0, i - (strokes - 1) / 2);
+                painter.drawPolyline(line);
+                painter.restore();
+            }
         }
     }
 }
