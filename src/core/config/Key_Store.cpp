@@ -195,7 +195,18 @@ bool Key_Store::Store_Open_Fixed(const QString &path, int n) {
 }
 
 int Key_Store::indexOf(const QString &key) const {
-    return index_.value(key.toUpper(), -1);
+    if (key.isUpper())
+        return index_.value(key, -1);
+    // Most keys are ASCII: upper-cased into a kept buffer, a look-up allocates nothing.
+    upperKey_.resize(key.size());
+    QChar *out = upperKey_.data();
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key.at(i).unicode();
+        if (c >= 0x80)
+            return index_.value(key.toUpper(), -1);
+        out[i] = QChar(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
+    }
+    return index_.value(upperKey_, -1);
 }
 
 void Key_Store::append(const QString &key, const QString &value, const QString &remark) {

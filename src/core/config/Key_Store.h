@@ -121,4 +121,5 @@ private:
     QHash<QString, int> index_;
     int lastIndex_ = -1;
     QString error_;
+    mutable QString upperKey_; // look-up buffer of indexOf()
 };
