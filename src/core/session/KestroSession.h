@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AutoCalibrationChannel;
 class CalibrationChannel;
 class ConfigChannel;
 class ConfigFileService;
@@ -16,6 +17,7 @@ class FirmwareLoader;
 class Language;
 class MessagePoster;
 class PasswordChannel;
+class PrimingChannel;
 class ScopeChannel;
 class SessionPorts;
 class Settings_Class;
@@ -60,10 +62,14 @@ public:
     ScopeChannel &scope() { return *m_scope; }
     // The calibration map, its editor and the correction tables.
     CalibrationChannel &calibration() { return *m_calibration; }
+    // The auto-calibration: its settings and the run on the engine.
+    AutoCalibrationChannel &autoCalibration() { return *m_autoCalibration; }
     // The firmware loader (boot loader at address 253) and its window's state.
     FirmwareLoader &loader() { return *m_loader; }
     // The ECU's access password and service time.
     PasswordChannel &password() { return *m_password; }
+    // Priming time and dry start by engine temperature, and their band window.
+    PrimingChannel &priming() { return *m_priming; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -73,6 +79,7 @@ private:
     void wireModelFollowers();
     void markUnservedScriptCodes();
     void wireLoader();
+    void wirePasswordAndPriming();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -85,8 +92,10 @@ private:
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
     std::unique_ptr<CalibrationChannel> m_calibration;
+    std::unique_ptr<AutoCalibrationChannel> m_autoCalibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
     std::unique_ptr<FirmwareLoader> m_loader;
     std::unique_ptr<PasswordChannel> m_password;
+    std::unique_ptr<PrimingChannel> m_priming;
     std::unique_ptr<ScopeChannel> m_scope;
 };
