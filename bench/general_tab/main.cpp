@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,8 +57,14 @@ public:
     void replyDecoded() { m_decoded = true; }
 
     bool notify(QObject *receiver, QEvent *event) override {
-        if (m_depth > 0)
-            return QApplication::notify(receiver, event);
+        if (m_depth > 0) {
+            if (event->type() != QEvent::Paint)
+                return QApplication::notify(receiver, event);
+            const double start = threadCpuMs();
+            const bool result = QApplication::notify(receiver, event);
+            notePaint(receiver, threadCpuMs() - start);
+            return result;
+        }
         ++m_depth;
         const QEvent::Type type = event->type();
         const double start = threadCpuMs();
@@ -68,11 +75,27 @@ public:
             decodeMs += used;
         else if (type == QEvent::UpdateRequest || type == QEvent::Paint)
             paintMs += used;
+        if (type == QEvent::Paint)
+            notePaint(receiver, used);
         m_decoded = false;
         return result;
     }
 
+    // Paint events by widget (class and object name): count and CPU ms.
+    struct PaintCost {
+        int count = 0;
+        double ms = 0;
+    };
+    QMap<QString, PaintCost> paints;
+
 private:
+    void notePaint(QObject *receiver, double used) {
+        PaintCost &cost = paints[QString::fromLatin1(receiver->metaObject()->className()) +
+                                 QLatin1Char(' ') + receiver->objectName()];
+        ++cost.count;
+        cost.ms += used;
+    }
+
     int m_depth = 0;
     bool m_decoded = false;
 };
@@ -92,6 +115,7 @@ Figures measure(TimingApplication &app, LiveDataDecoder &decoder, int seconds) {
         app.replyDecoded();
     });
     app.decodeMs = app.paintMs = 0;
+    app.paints.clear();
     const double start = cpuMs();
     runFor(seconds * 1000);
     Figures figures{replies, cpuMs() - start, app.decodeMs, app.paintMs};
@@ -152,6 +176,11 @@ int main(int argc, char *argv[]) {
 
     LiveDataDecoder &decoder = connection.liveData();
     const Figures shown = measure(app, decoder, seconds);
+    std::printf("paint events per reply while shown, by widget (nested paints counted too):\n");
+    for (auto it = app.paints.cbegin(); it != app.paints.cend(); ++it)
+        std::printf("  %-48s %6.2f paints %7.3f ms\n", qPrintable(it.key()),
+                    shown.replies ? double(it->count) / shown.replies : 0.0,
+                    shown.replies ? it->ms / shown.replies : 0.0);
     window.hide();
     runFor(500);
     const Figures hidden = measure(app, decoder, seconds);

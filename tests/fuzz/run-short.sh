@@ -22,10 +22,18 @@ build() { # name, sources...
 
 build fuzz_lng tests/fuzz/fuzz_lng.cpp src/core/settings/LanguageTable.cpp \
   src/core/settings/CodePage.cpp
+# Classes with signals need their meta-object code.
+moc=$(pkg-config --variable=libexecdir Qt6Core)/moc
+for header in src/core/calibration/CorrectionTable.h src/core/calibration/CorrectionTables.h; do
+  "$moc" -Isrc/core "$header" -o "$out/moc_$(basename "$header" .h).cpp"
+done
 build fuzz_cfg tests/fuzz/fuzz_cfg.cpp src/core/config/ConfigFile.cpp src/core/config/Key_Store.cpp \
   src/core/config/ConfigFieldTable.cpp src/core/config/ConfigField.cpp \
   src/core/config/Configuration_Class.cpp src/core/config/Catalogues.cpp \
-  src/core/settings/CodePage.cpp
+  src/core/settings/CodePage.cpp src/core/calibration/MapFileKeys.cpp \
+  src/core/calibration/CorrectionTables.cpp src/core/calibration/CorrectionTable.cpp \
+  src/core/calibration/CorrectionFactory.cpp src/core/link/Frame.cpp \
+  "$out/moc_CorrectionTable.cpp" "$out/moc_CorrectionTables.cpp"
 build fuzz_firmware tests/fuzz/fuzz_firmware.cpp src/core/link/FirmwareFile.cpp \
   src/core/link/FirmwareScrambler.cpp src/core/link/FirmwareCheck.cpp
 build fuzz_osc tests/fuzz/fuzz_osc.cpp src/core/scope/OscFileReader.cpp \
@@ -37,5 +45,7 @@ for target in "$out"/fuzz_*; do
   mkdir -p "$corpus"
   cp -n Language/*.lng "$corpus/" 2>/dev/null || true
   [[ $target != *fuzz_cfg ]] || cp -n tests/fuzz/corpus_cfg/* "$corpus/" 2>/dev/null || true
-  "$target" -max_total_time="$seconds" -max_len=4096 "$corpus" 2>&1 | tail -2
+  dict=()
+  [[ $target != *fuzz_cfg ]] || dict=(-dict=tests/fuzz/cfg.dict)
+  "$target" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 "$corpus" 2>&1 | tail -2
 done

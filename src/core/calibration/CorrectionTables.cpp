@@ -153,17 +153,39 @@ void CorrectionTables::writeKeys(Key_Store &store) const {
     }
 }
 
+namespace {
+// Decimal digits of a non-negative number appended to text, without a temporary string.
+void appendNumber(QString &text, int number) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && count < int(sizeof digits));
+    while (count > 0)
+        text += QLatin1Char(digits[--count]);
+}
+} // namespace
+
 int CorrectionTables::readKeys(Key_Store &store) {
     m_modified = true;
     int bad = 0;
     const int petrolColumn = m_axes.columnCount() + 2;
+    QString key;
+    key.reserve(32);
     for (const Kind kind : {Kind::Cor_Factor, Kind::OffSet_Gas, Kind::OffSet_Petrol}) {
         CorrectionTable &t = table(kind);
+        const QString name = t.name() + u'_';
         for (int r = 0; r < t.rows(); ++r) {
             for (int c = 0; c < t.columns(); ++c) {
                 const int column = kind == Kind::OffSet_Petrol ? petrolColumn : c + 1;
-                const auto entry = store.Store_Find(
-                    QStringLiteral("%1_%2_%3").arg(t.name()).arg(column).arg(r + 1));
+                // Built in one kept buffer: a file holds hundreds of these keys.
+                key.resize(0);
+                key += name;
+                appendNumber(key, column);
+                key += u'_';
+                appendNumber(key, r + 1);
+                const auto entry = store.Store_Find(key);
                 if (!entry)
                     continue;
                 if (entry->value.trimmed().isEmpty()) {

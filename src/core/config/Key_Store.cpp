@@ -10,6 +10,7 @@
 
 namespace {
 
+// A blank stands for an empty value or remark.
 const QString Blank = QStringLiteral(" ");
 
 // Blanks and control characters count as white space in these files.
@@ -27,10 +28,8 @@ QStringView trimmed(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
-// A blank stands for an empty value or remark; sharing one string keeps huge files small.
-QString blankOr(QStringView text) {
-    return text.isEmpty() ? Blank : text.toString();
-}
+// Fills a key to its column.
+const QString Padding(Key_Store::KeyColumns, u' ');
 
 } // namespace
 
@@ -45,7 +44,17 @@ std::optional<Key_Store::Line> Key_Store::parseLine(const QString &text, int fix
     return parseLine(QStringView(text), fixedWidth);
 }
 
-std::optional<Key_Store::Line> Key_Store::parseLine(QStringView text, int fixedWidth) {
+namespace {
+
+// One line cut into its parts, as views of the line (the blank for an empty value or remark
+// where the format asks for one). The key is not yet upper-cased.
+struct LineParts {
+    QStringView key;
+    QStringView value;
+    QStringView remark;
+};
+
+std::optional<LineParts> splitLine(QStringView text, int fixedWidth) {
     qsizetype start = 0;
     while (start < text.size() && isBlankOrControl(text.at(start)))
         ++start;
@@ -57,36 +66,59 @@ std::optional<Key_Store::Line> Key_Store::parseLine(QStringView text, int fixedW
     while (keyEnd < line.size() && line.at(keyEnd) != u' ' && line.at(keyEnd) != u'=' &&
            line.at(keyEnd) != u'\t')
         ++keyEnd;
-    Line result;
-    result.key = trimmed(line.first(keyEnd)).toString().toUpper();
+    LineParts parts;
+    parts.key = trimmed(line.first(keyEnd));
     const QStringView rest =
         keyEnd + 1 < line.size() ? trimmed(line.sliced(keyEnd + 1)) : QStringView();
+    const auto blankOr = [](QStringView part) {
+        return part.isEmpty() ? QStringView(Blank) : part;
+    };
 
     if (fixedWidth >= 0) {
-        result.value = blankOr(trimmed(rest.first(std::min<qsizetype>(fixedWidth, rest.size()))));
-        result.remark = Blank;
-        return result;
+        parts.value = blankOr(trimmed(rest.first(std::min<qsizetype>(fixedWidth, rest.size()))));
+        parts.remark = Blank;
+        return parts;
     }
     const qsizetype brace = rest.indexOf(u'{');
     if (brace < 0) {
-        result.value = blankOr(rest);
-        result.remark = Blank;
-        return result;
+        parts.value = blankOr(rest);
+        parts.remark = Blank;
+        return parts;
     }
     // The writer puts one blank before "{"; trimming drops it without cutting a value that was
     // written by hand with no blank there.
-    result.value = trimmed(rest.first(brace)).toString();
+    parts.value = trimmed(rest.first(brace));
     QStringView remark = rest.sliced(brace + 1);
     if (remark.endsWith(u'}'))
         remark.chop(1);
-    result.remark = trimmed(remark).toString();
-    return result;
+    parts.remark = trimmed(remark);
+    return parts;
+}
+
+// A string over text held elsewhere, without copying it.
+QString rawString(QStringView view) {
+    return QString::fromRawData(view.data(), view.size());
+}
+
+// A string that owns its characters, safe to keep after the store's text is gone.
+QString ownedCopy(const QString &text) {
+    return QString(text.constData(), text.size());
+}
+
+} // namespace
+
+std::optional<Key_Store::Line> Key_Store::parseLine(QStringView text, int fixedWidth) {
+    const std::optional<LineParts> parts = splitLine(text, fixedWidth);
+    if (!parts)
+        return std::nullopt;
+    return Line{parts->key.toString().toUpper(), parts->value.toString(), parts->remark.toString()};
 }
 
 QString Key_Store::formatLine(const QString &key, const QString &value, const QString &remark) {
-    const QString paddedKey = key.size() >= KeyColumns ? key.left(KeyColumns) + Blank
-                                                       : key.leftJustified(KeyColumns, u' ');
-    return paddedKey + value + QStringLiteral(" {") + remark + QStringLiteral("}");
+    QString line;
+    appendLine(line, key, value, remark);
+    line.chop(2);
+    return line;
 }
 
 bool Key_Store::openFile(const QString &path, int fixedWidth) {
@@ -102,10 +134,15 @@ bool Key_Store::openFile(const QString &path, int fixedWidth) {
 
 void Key_Store::Store_Open_Bytes(const QByteArray &bytes, int fixedWidth) {
     Store_Close();
-    const CodePage::FileText file = CodePage::readFile(bytes, codePage_);
+    CodePage::FileText file = CodePage::readFile(bytes, codePage_);
     utf8File_ = file.unicode;
     understood_ = file.understood;
-    const QStringView text = file.text;
+    // Lines read from the file stay in this one text: the entries look into it instead of
+    // holding a copy each, so a huge file opens without a string per line. Keys are
+    // upper-cased in place.
+    text_ = std::move(file.text);
+    QChar *chars = text_.data();
+    const QStringView text = text_;
     const qsizetype lines = std::count(text.cbegin(), text.cend(), u'\n') + 1;
     keys_.reserve(lines);
     values_.reserve(lines);
@@ -116,10 +153,21 @@ void Key_Store::Store_Open_Bytes(const QByteArray &bytes, int fixedWidth) {
         qsizetype end = begin;
         while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n')
             ++end;
-        if (auto parsed = parseLine(text.sliced(begin, end - begin), fixedWidth)) {
-            keys_.append(std::move(parsed->key));
-            values_.append(std::move(parsed->value));
-            remarks_.append(std::move(parsed->remark));
+        if (const auto parts = splitLine(text.sliced(begin, end - begin), fixedWidth)) {
+            QChar *key = chars + (parts->key.data() - text.data());
+            bool ascii = true;
+            for (qsizetype i = 0; i < parts->key.size(); ++i) {
+                const char16_t c = key[i].unicode();
+                if (c >= 0x80)
+                    ascii = false;
+                else if (c >= u'a' && c <= u'z')
+                    key[i] = QChar(c - u'a' + u'A');
+            }
+            // Letters beyond ASCII may change length when upper-cased: those keys get their own
+            // string.
+            keys_.append(ascii ? rawString(parts->key) : parts->key.toString().toUpper());
+            values_.append(rawString(parts->value));
+            remarks_.append(rawString(parts->remark));
         }
         if (end < text.size() && text.at(end) == u'\r' && end + 1 < text.size() &&
             text.at(end + 1) == u'\n')
@@ -147,7 +195,18 @@ bool Key_Store::Store_Open_Fixed(const QString &path, int n) {
 }
 
 int Key_Store::indexOf(const QString &key) const {
-    return index_.value(key.toUpper(), -1);
+    if (key.isUpper())
+        return index_.value(key, -1);
+    // Most keys are ASCII: upper-cased into a kept buffer, a look-up allocates nothing.
+    upperKey_.resize(key.size());
+    QChar *out = upperKey_.data();
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key.at(i).unicode();
+        if (c >= 0x80)
+            return index_.value(key.toUpper(), -1);
+        out[i] = QChar(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
+    }
+    return index_.value(upperKey_, -1);
 }
 
 void Key_Store::append(const QString &key, const QString &value, const QString &remark) {
@@ -175,7 +234,7 @@ std::optional<Key_Store::Entry> Key_Store::Store_Find(const QString &key) {
     lastIndex_ = indexOf(key);
     if (lastIndex_ < 0)
         return std::nullopt;
-    return Entry{values_.at(lastIndex_), remarks_.at(lastIndex_)};
+    return Entry{ownedCopy(values_.at(lastIndex_)), ownedCopy(remarks_.at(lastIndex_))};
 }
 
 std::optional<int> Key_Store::Store_Get_Int(const QString &key) {
@@ -237,10 +296,37 @@ bool Key_Store::Store_Delete(const QString &key) {
     return true;
 }
 
+QStringList Key_Store::keys() const {
+    QStringList keys;
+    keys.reserve(keys_.size());
+    for (const QString &key : keys_)
+        keys.append(ownedCopy(key));
+    return keys;
+}
+
+void Key_Store::appendLine(QString &text, QStringView key, QStringView value, QStringView remark) {
+    if (key.size() >= KeyColumns) {
+        text += key.first(KeyColumns);
+        text += u' ';
+    } else {
+        text += key;
+        text += QStringView(Padding).first(KeyColumns - key.size());
+    }
+    text += value;
+    text += u" {";
+    text += remark;
+    text += u"}\r\n";
+}
+
 bool Key_Store::Store_Save(const QString &path) {
-    QString text;
+    qsizetype length = 0;
     for (int i = 0; i < keys_.size(); ++i)
-        text += formatLine(keys_.at(i), values_.at(i), remarks_.at(i)) + QStringLiteral("\r\n");
+        length += std::max<qsizetype>(keys_.at(i).size() + 1, KeyColumns) + values_.at(i).size() +
+                  remarks_.at(i).size() + 5;
+    QString text;
+    text.reserve(length);
+    for (int i = 0; i < keys_.size(); ++i)
+        appendLine(text, keys_.at(i), values_.at(i), remarks_.at(i));
     // A file the user keeps in UTF-8 stays UTF-8, so no character is lost to the code page.
     const QByteArray bytes =
         utf8File_ ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : CodePage::encode(text, codePage_);
@@ -283,6 +369,7 @@ bool Key_Store::backUp(const QString &path) {
 
 void Key_Store::Store_Close() {
     keys_.clear();
+    text_.clear();
     values_.clear();
     remarks_.clear();
     index_.clear();

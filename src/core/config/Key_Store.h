@@ -69,7 +69,7 @@ public:
     QString errorString() const { return error_; }
     int lastIndex() const { return lastIndex_; }
     int count() const { return keys_.size(); }
-    QStringList keys() const { return keys_; }
+    QStringList keys() const;
 
     // One open-set-save of a single key.
     static bool Store_Set_One(const QString &path, const QString &key, const QString &value,
@@ -104,10 +104,15 @@ private:
     int indexOf(const QString &key) const;
     void append(const QString &key, const QString &value, const QString &remark);
     void rebuildIndex();
+    // One formatted line and its CR LF.
+    static void appendLine(QString &text, QStringView key, QStringView value, QStringView remark);
 
     QString codePage_;
     bool utf8File_ = false;
     bool understood_ = true;
+    // The text of the file read last; entries read from it are views into it (copied out by
+    // Store_Find() and keys()), entries set by the program hold their own strings.
+    QString text_;
     QStringList keys_;
     QStringList values_;
     QStringList remarks_;
@@ -116,4 +121,5 @@ private:
     QHash<QString, int> index_;
     int lastIndex_ = -1;
     QString error_;
+    mutable QString upperKey_; // look-up buffer of indexOf()
 };

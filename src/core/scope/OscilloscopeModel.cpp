@@ -1,9 +1,12 @@
 #include "scope/OscilloscopeModel.h"
 
 #include "link/LiveData.h"
+#include "scope/TraceCsv.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 // Message kinds of the message window.
@@ -164,6 +167,7 @@ bool OscilloscopeModel::writeBlock() {
     m_buffer.clear();
     switch (result.status) {
     case OscFileWriter::Status::Written:
+        m_lastRecording = m_recordPath;
         m_recordMode = OscFileWriter::Mode::Append;
         m_recColour = RecColour::Lime;
         m_recVisible = true;
@@ -367,4 +371,73 @@ void OscilloscopeModel::onLiveData(const LiveData &data, bool aux1Ok) {
         m_values = TraceValueText::of(sample, aux1Ok, text(QStringLiteral("Off")));
         emit valuesChanged();
     }
+}
+
+// --- Cursor ---
+
+void OscilloscopeModel::setCursorX(std::optional<double> plotX) {
+    if (plotX == m_cursorX)
+        return;
+    m_cursorX = plotX;
+    emit cursorChanged();
+}
+
+TraceCursor OscilloscopeModel::cursor() const {
+    return m_cursorX ? cursorAt(*m_cursorX) : TraceCursor{};
+}
+
+TraceCursor OscilloscopeModel::cursorAt(double plotX) const {
+    TraceCursor cursor;
+    const int last = m_window.count();
+    if (last < 0 || plotX < 0 || plotX > m_scale.plotWidth())
+        return cursor;
+    const int k = std::min(last, int(std::lround(plotX / m_scale.pixelsPerSample())));
+    for (const Curves &curves : this->curves()) {
+        const QList<TraceSample> &samples = m_window.samples(curves.slot - 1);
+        if (k >= samples.size())
+            continue;
+        const Slot &s = slot(curves.slot);
+        TraceCursor::Reading reading;
+        reading.slot = curves.slot;
+        // A file's window starts at its track bar; the active slot's curve one sample later.
+        const qint64 index = s.live ? k : s.position + (curves.slot == m_activeSlot ? 1 : 0) + k;
+        reading.seconds = double(index) * TraceViewSettings::SampleMs / 1000.0;
+        for (int ch = 0; ch < TraceSample::ChannelCount; ++ch) {
+            if (curves.visible[std::size_t(ch)])
+                reading.values[std::size_t(ch)] =
+                    TraceValueText::channelText(ch, samples.at(k).channel(ch));
+        }
+        cursor.readings.append(reading);
+    }
+    if (!cursor.readings.isEmpty())
+        cursor.sample = k;
+    return cursor;
+}
+
+// --- Export ---
+
+QString OscilloscopeModel::exportSource() const {
+    if (m_activeSlot != 0 && slot(m_activeSlot).hasFile())
+        return slot(m_activeSlot).path;
+    for (int n : {Slot1, Slot2}) {
+        if (slot(n).hasFile())
+            return slot(n).path;
+    }
+    return m_lastRecording;
+}
+
+bool OscilloscopeModel::exportCsv(const QString &csvPath) {
+    const QString source = exportSource();
+    if (csvPath.isEmpty() || source.isEmpty())
+        return false;
+    // Samples still in the record buffer belong in the table too.
+    if (source == m_recordPath)
+        flushRecording();
+    TraceCsv csv;
+    if (!csv.exportFile(source, csvPath, TraceViewSettings::SampleMs)) {
+        if (m_message)
+            m_message(PlainText, csv.errorString());
+        return false;
+    }
+    return true;
 }

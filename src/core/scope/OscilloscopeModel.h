@@ -3,6 +3,7 @@
 #include "scope/OscFileReader.h"
 #include "scope/OscFileWriter.h"
 #include "scope/Record_Buffer.h"
+#include "scope/TraceCursor.h"
 #include "scope/TraceScale.h"
 #include "scope/TraceValueText.h"
 #include "scope/TraceViewSettings.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 struct LiveData;
 
@@ -123,6 +125,19 @@ public:
     bool recLabelVisible() const { return m_recVisible; }
     RecColour recColour() const { return m_recColour; }
 
+    // The mouse over the picture: x in design pixels from the plot's left edge; nothing when
+    // it left. The reading follows the window as it moves or scrolls.
+    void setCursorX(std::optional<double> plotX);
+    std::optional<double> cursorX() const { return m_cursorX; }
+    TraceCursor cursor() const;
+    TraceCursor cursorAt(double plotX) const;
+
+    // --- Export ---
+    // The loaded file of the active slot (or of the only one), else the last recording.
+    QString exportSource() const;
+    // "Export CSV": the save dialog's choice (empty = cancelled); a message on failure.
+    bool exportCsv(const QString &csvPath);
+
     // Every decoded live data reply: the live trace, the record file and the value edits.
     void onLiveData(const LiveData &data, bool aux1Ok);
     // Timer_OSC_Record ran out.
@@ -138,6 +153,7 @@ signals:
     // The user changed a view setting or slot 1's flags: the settings keep them.
     void viewEdited();
     void valuesChanged();
+    void cursorChanged();
     void saveDialogRequested(const QString &folder, const QString &name);
     void fileExistsQuestion(const QString &text);
 
@@ -173,6 +189,8 @@ private:
     QTimer Timer_OSC_Record;
     Trace_Window m_window;
     TraceValueText::Texts m_values;
+    std::optional<double> m_cursorX;
+    QString m_lastRecording; // the file of the last recording, for Export CSV
     FileSettings m_files;
     TextFn m_texts;
     MessageFn m_message;

@@ -36,7 +36,9 @@ struct TraceViewSettings {
     TraceViewSettings clamped(int rows) const;
 
     int stepMs() const { return StepMs[std::size_t(stepGrid - 1)]; }
-    // Samples come every 100 ms: the ten divisions hold stepMs / 10 sample intervals.
+    // The view takes samples as coming every SampleMs (the usual live-data poll interval; a
+    // file does not record it): the ten divisions hold stepMs / 10 sample intervals.
+    static constexpr int SampleMs = 100;
     int windowCapacity() const { return stepMs() / 10; }
     // Edit_OSC_One_Pixel: seconds per division.
     double secondsPerDivision() const { return stepMs() / 1000.0; }

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <utility>
+
 ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
     : QObject(parent)
     , parts_(parts)
@@ -94,11 +96,11 @@ void ConfigFileService::saveChosen(const QString &chosenPath) {
 }
 
 void ConfigFileService::loadChosen(const QString &chosenPath) {
-    if (const auto choice = ConfigHistory::loadChoice(chosenPath)) {
-        takeFileChoice(choice->folder, choice->fileName);
-        loadPath_ = choice->loadPath;
-        writePathSettings();
-    }
+    // The choice becomes the current file only once it has loaded: a refused file changes
+    // nothing, not even the remembered name.
+    pendingLoad_.reset();
+    if (const auto choice = ConfigHistory::loadChoice(chosenPath))
+        pendingLoad_ = PendingLoad{choice->folder, choice->fileName, choice->loadPath};
     if (parts_.connected && parts_.connected())
         parts_.engine.setRequestedOperation(OperationLoad);
     else
@@ -193,18 +195,25 @@ bool ConfigFileService::loadNow() {
     const ConfigFile::Tab tab = activeTab_ ? activeTab_() : ConfigFile::Tab::Configuration;
     const ConfigFile::LoadScope scope = ConfigFile::scopeFor(parts_.settings.Save_Load_Data, tab);
     file_.setCodePage(parts_.language.codePage());
+    const std::optional<PendingLoad> choice = std::exchange(pendingLoad_, std::nullopt);
+    const QString path = choice ? choice->loadPath : loadPath_;
     bool read = false;
     parts_.model.replace(
-        [&](Configuration_Class &) { read = file_.Load_Config(loadPath_, scope, connected); });
+        [&](Configuration_Class &) { read = file_.Load_Config(path, scope, connected); });
     if (!read) {
         // A file that is not there reads nothing; one that cannot be read is worth a word.
         if (file_.badData())
             parts_.messages.post(MessagePoster::TextKey, QStringLiteral("Error_CFG_data_bad"),
                                  ErrorColour);
-        else if (QFileInfo::exists(loadPath_))
+        else if (QFileInfo::exists(path))
             post(QStringLiteral("Error_CFG_Load_Failed"),
-                 loadPath_ + QStringLiteral("\n") + file_.errorString());
+                 path + QStringLiteral("\n") + file_.errorString());
         return false;
+    }
+    if (choice) {
+        takeFileChoice(choice->folder, choice->fileName);
+        loadPath_ = choice->loadPath;
+        writePathSettings();
     }
     // The car number editor follows the file (a history copy names its original).
     setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class Catalogues;
 class ConfigModel;
@@ -107,5 +108,12 @@ private:
     ConfigFile file_;
     std::function<ConfigFile::Tab()> activeTab_;
     QString loadPath_;
+    // A Load dialog's choice, taken over once its file has loaded.
+    struct PendingLoad {
+        QString folder;
+        QString fileName;
+        QString loadPath;
+    };
+    std::optional<PendingLoad> pendingLoad_;
     CarNumberRule::Outcome carNumber_;
 };

@@ -100,6 +100,10 @@ QString CodePage::decode(const QByteArray &bytes, const QString &codePageName) {
 }
 
 QByteArray CodePage::encode(const QString &text, const QString &codePageName) {
+    // Plain ASCII is written the same in every code page we use, as in decode().
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }) &&
+        asciiCompatible(codePageName))
+        return text.toLatin1();
     const Converter converter(codePageName, QStringLiteral("UTF-8"));
     if (!converter.valid())
         return text.toLatin1();

@@ -39,16 +39,18 @@ void LambdaPicture::paintEvent(QPaintEvent *) {
     const QSize design = m_history->pictureSize();
     if (design.isEmpty())
         return;
-    // A polyline with bevel joins: round joins would make every reply compute arcs at each
-    // point of the history.
     const qreal sx = qreal(width()) / design.width();
     const qreal sy = qreal(height()) / design.height();
     QList<QPointF> points = m_history->polyline();
     for (QPointF &p : points)
         p = QPointF(p.x() * sx, p.y() * sy);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(Purple, LineWidth * std::min(sx, sy));
-    pen.setJoinStyle(Qt::BevelJoin);
-    painter.setPen(pen);
-    painter.drawPolyline(points.constData(), int(points.size()));
+    // The line is thickened by drawing its one-pixel polyline again a pixel lower: a stroked
+    // wide line was the dearest part of a live-data reply's repaint, and the history is
+    // redrawn on every reply.
+    painter.setPen(QPen(Purple, 0));
+    const int strokes = std::max(1, qRound(LineWidth * std::min(sx, sy)));
+    for (int i = 0; i < strokes; ++i) {
+        painter.drawPolyline(points.constData(), int(points.size()));
+        painter.translate(0, 1);
+    }
 }

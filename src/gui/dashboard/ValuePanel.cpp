@@ -3,10 +3,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 constexpr int TextMargin = 3;
-// Glyphs above this size miss Qt's glyph cache.
-constexpr int LargeTextPixels = 48;
+constexpr int MaxSpriteSets = 8;
 } // namespace
 
 ValuePanel::ValuePanel(QWidget *parent)
@@ -54,69 +55,96 @@ void ValuePanel::setAlignment(Qt::Alignment alignment) {
 
 void ValuePanel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_filled) {
+        // The sunken edge as filled one-pixel strips: stroked lines cost more than the rest.
+        const int w = width();
+        const int h = height();
         painter.fillRect(rect(), m_background);
-        painter.setPen(QPen(m_background.darker(160), 1));
-        painter.drawLine(area.topLeft(), area.topRight());
-        painter.drawLine(area.topLeft(), area.bottomLeft());
-        painter.setPen(QPen(m_background.lighter(130), 1));
-        painter.drawLine(area.bottomLeft(), area.bottomRight());
-        painter.drawLine(area.topRight(), area.bottomRight());
+        const QColor shade = m_background.darker(160);
+        const QColor light = m_background.lighter(130);
+        painter.fillRect(0, 0, w, 1, shade);
+        painter.fillRect(0, 0, 1, h, shade);
+        painter.fillRect(0, h - 1, w, 1, light);
+        painter.fillRect(w - 1, 1, 1, h - 1, light);
     }
     if (m_text.isEmpty())
         return;
-    QFont textFont = font();
     const QRectF box = QRectF(rect()).adjusted(TextMargin, 0, -TextMargin, 0);
-    const QFontMetricsF metrics(textFont);
-    const qreal wide = metrics.horizontalAdvance(m_text);
-    const qreal high = metrics.height();
+    // The text shrinks to fit: measured in the panel's font, drawn in the fitted one.
+    if (font() != m_baseFont) {
+        m_sets.clear();
+        m_baseFont = font();
+        m_baseMetrics = QFontMetricsF(m_baseFont);
+        m_baseAdvances.clear();
+    }
+    qreal wide = 0;
+    for (const QChar c : std::as_const(m_text)) {
+        auto found = m_baseAdvances.constFind(c);
+        if (found == m_baseAdvances.cend())
+            found = m_baseAdvances.insert(c, m_baseMetrics.horizontalAdvance(c));
+        wide += *found;
+    }
+    const qreal high = m_baseMetrics.height();
     const qreal fit =
         std::min({1.0, box.width() / std::max(wide, 1.0), box.height() / std::max(high, 1.0)});
+    QFont textFont = m_baseFont;
     if (fit < 1.0 && textFont.pointSizeF() > 0)
-        textFont.setPointSizeF(std::max(1.0, textFont.pointSizeF() * fit));
-    if (QFontInfo(textFont).pixelSize() > LargeTextPixels) {
-        drawLargeText(painter, box, textFont);
-        return;
-    }
-    painter.setFont(textFont);
-    painter.setPen(m_textColour);
-    painter.drawText(box, int(m_alignment), m_text);
+        textFont.setPointSizeF(std::max(1.0, std::floor(textFont.pointSizeF() * fit * 4) / 4));
+    useSpriteFont(textFont);
+    drawSprites(painter, box);
 }
 
-const QPixmap &ValuePanel::sprite(QChar c, const QFont &font, const QFontMetricsF &metrics) {
-    auto found = m_sprites.constFind(c);
-    if (found != m_sprites.cend())
+void ValuePanel::useSpriteFont(const QFont &font) {
+    const qreal ratio = devicePixelRatioF();
+    if (m_textColour != m_spriteColour || ratio != m_spriteRatio) {
+        m_sets.clear();
+        m_spriteColour = m_textColour;
+        m_spriteRatio = ratio;
+    }
+    // A value whose width changes picks another fitted size now and then: a few sizes are
+    // kept, so switching back and forth draws no glyph anew.
+    const int key = qRound(font.pointSizeF() * 4);
+    auto found = m_sets.find(key);
+    if (found == m_sets.end()) {
+        if (m_sets.size() >= MaxSpriteSets)
+            m_sets.clear();
+        found = m_sets.insert(key, SpriteSet{font, QFontMetricsF(font), {}, {}});
+    }
+    m_set = &*found;
+}
+
+qreal ValuePanel::advance(QChar c) {
+    auto found = m_set->advances.constFind(c);
+    if (found == m_set->advances.cend())
+        found = m_set->advances.insert(c, m_set->metrics.horizontalAdvance(c));
+    return *found;
+}
+
+const QPixmap &ValuePanel::sprite(QChar c) {
+    auto found = m_set->sprites.constFind(c);
+    if (found != m_set->sprites.cend())
         return *found;
     // Room on both sides for glyphs that reach past their advance.
+    const QFontMetricsF &metrics = m_set->metrics;
     const qreal pad = metrics.height() / 8;
-    const QSizeF size(metrics.horizontalAdvance(c) + 2 * pad, metrics.height());
+    const QSizeF size(advance(c) + 2 * pad, metrics.height());
     QPixmap pixmap((size * m_spriteRatio).toSize() + QSize(1, 1));
     pixmap.setDevicePixelRatio(m_spriteRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
+    painter.setFont(m_set->font);
     painter.setPen(m_textColour);
     painter.drawText(QPointF(pad, metrics.ascent()), QString(c));
     painter.end();
-    return *m_sprites.insert(c, pixmap);
+    return *m_set->sprites.insert(c, pixmap);
 }
 
-void ValuePanel::drawLargeText(QPainter &painter, const QRectF &box, const QFont &font) {
-    const qreal ratio = devicePixelRatioF();
-    if (font != m_spriteFont || m_textColour != m_spriteColour || ratio != m_spriteRatio) {
-        m_sprites.clear();
-        m_spriteFont = font;
-        m_spriteColour = m_textColour;
-        m_spriteRatio = ratio;
-    }
-    const QFontMetricsF metrics(font);
+void ValuePanel::drawSprites(QPainter &painter, const QRectF &box) {
+    const QFontMetricsF &metrics = m_set->metrics;
     qreal width = 0;
     for (const QChar c : std::as_const(m_text))
-        width += metrics.horizontalAdvance(c);
+        width += advance(c);
     qreal x = box.center().x() - width / 2;
     if (m_alignment & Qt::AlignLeft)
         x = box.left();
@@ -128,9 +156,14 @@ void ValuePanel::drawLargeText(QPainter &painter, const QRectF &box, const QFont
     else if (m_alignment & Qt::AlignBottom)
         top = box.bottom() - metrics.height();
     const qreal pad = metrics.height() / 8;
+    // Sprites land on whole device pixels: a fractional place makes the painter filter every
+    // sprite pixel.
+    const qreal ratio = m_spriteRatio;
+    const auto snap = [ratio](qreal v) { return std::round(v * ratio) / ratio; };
+    top = snap(top);
     for (const QChar c : std::as_const(m_text)) {
-        painter.drawPixmap(QPointF(x - pad, top), sprite(c, font, metrics));
-        x += metrics.horizontalAdvance(c);
+        painter.drawPixmap(QPointF(snap(x - pad), top), sprite(c));
+        x += advance(c);
     }
 }
 

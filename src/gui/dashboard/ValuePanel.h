@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPixmap>
 #include <QString>
@@ -9,7 +10,6 @@
 
 // A sunken panel showing one value in large text. The text shrinks to fit the panel, so a
 // long value never spills; drawing is in logical coordinates and stays sharp on any screen.
-class QFontMetricsF;
 class QPainter;
 
 class ValuePanel : public QWidget {
@@ -36,14 +36,27 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // Large text is drawn from a pixmap per character: Qt draws glyphs that big as outlines,
-    // which would cost more than everything else of a live-data reply.
-    void drawLargeText(QPainter &painter, const QRectF &box, const QFont &font);
-    const QPixmap &sprite(QChar c, const QFont &font, const QFontMetricsF &metrics);
+    // Text is drawn from a pixmap per character and measured by cached advances: the values
+    // change on every live-data reply, and shaping and rasterising the text each time (large
+    // glyphs even as outlines) would cost more than everything else of the reply.
+    void useSpriteFont(const QFont &font);
+    qreal advance(QChar c);
+    const QPixmap &sprite(QChar c);
+    void drawSprites(QPainter &painter, const QRectF &box);
 
     QString m_text;
-    QHash<QChar, QPixmap> m_sprites;
-    QFont m_spriteFont;
+    QFont m_baseFont;
+    QFontMetricsF m_baseMetrics{QFont()};
+    QHash<QChar, qreal> m_baseAdvances;
+    // The glyphs of one text size.
+    struct SpriteSet {
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QChar, QPixmap> sprites;
+        QHash<QChar, qreal> advances;
+    };
+    QHash<int, SpriteSet> m_sets; // by point size x 4
+    SpriteSet *m_set = nullptr;   // the one in use while painting
     QColor m_spriteColour;
     qreal m_spriteRatio = 0;
     QColor m_background = Qt::white;

@@ -57,6 +57,9 @@ void LinkStatusPanels::paint(QLabel *panel, const StatusPanelState &state, bool 
     }
     if (palette != panel->palette())
         panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
-    panel->setVisible(state.visible);
+    if (!panel->autoFillBackground())
+        panel->setAutoFillBackground(true);
+    // Hidden or shown only on a change: the lamp is painted twice per exchange.
+    if (panel->isHidden() == state.visible || !panel->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        panel->setVisible(state.visible);
 }

@@ -151,22 +151,26 @@ void TForm_Loader::buildControls() {
     connect(m_load, &QPushButton::clicked, &m_loader, &FirmwareLoader::Button_Loader_LoadClick);
     connect(m_exit, &QPushButton::clicked, &m_loader, &FirmwareLoader::Button_Loader_ExitClick);
 
-    m_dialog = new QFileDialog(this, QStringLiteral("Open HEX file"));
-    m_dialog->setObjectName(QStringLiteral("OpenDialog_Loader"));
-    m_dialog->setDefaultSuffix(QStringLiteral("hex"));
-    m_dialog->setFileMode(QFileDialog::ExistingFile);
-    m_dialog->setNameFilters({QStringLiteral("Loader HEX files (*_.hex)"),
-                              QStringLiteral("All HEX files (*.hex)"),
-                              QStringLiteral("All files (*)")});
-    connect(m_dialog, &QFileDialog::fileSelected, &m_loader,
-            &FirmwareLoader::Button_Loader_BrowseChosen);
-
     m_refusal =
         new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
     m_refusal->setObjectName(QStringLiteral("MessageBox_Loader_Refusal"));
 }
 
 void TForm_Loader::openBrowseDialog() {
+    // Made when needed and gone when closed: a file dialog watches its folder, which would
+    // cost time on every change there while the program polls.
+    if (!m_dialog) {
+        m_dialog = new QFileDialog(this, QStringLiteral("Open HEX file"));
+        m_dialog->setObjectName(QStringLiteral("OpenDialog_Loader"));
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_dialog->setDefaultSuffix(QStringLiteral("hex"));
+        m_dialog->setFileMode(QFileDialog::ExistingFile);
+        m_dialog->setNameFilters({QStringLiteral("Loader HEX files (*_.hex)"),
+                                  QStringLiteral("All HEX files (*.hex)"),
+                                  QStringLiteral("All files (*)")});
+        connect(m_dialog, &QFileDialog::fileSelected, &m_loader,
+                &FirmwareLoader::Button_Loader_BrowseChosen);
+    }
     if (m_hexFolder)
         m_dialog->setDirectory(m_hexFolder());
     // Not exec(): the exchange keeps running while the dialog is open.
@@ -191,7 +195,8 @@ void TForm_Loader::follow(bool show) {
         this->show();
         raise();
     } else if (!show && isVisible()) {
-        m_dialog->close();
+        if (m_dialog)
+            m_dialog->close();
         m_refusal->close();
         hide();
     }

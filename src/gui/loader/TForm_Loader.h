@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +65,6 @@ private:
     QPushButton *m_browse = nullptr;
     QPushButton *m_load = nullptr;
     QPushButton *m_exit = nullptr;
-    QFileDialog *m_dialog = nullptr;
+    QPointer<QFileDialog> m_dialog;
     QMessageBox *m_refusal = nullptr;
 };

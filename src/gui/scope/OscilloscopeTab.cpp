@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -84,6 +85,7 @@ OscilloscopeTab::OscilloscopeTab(KestroSession &session, QWidget *parent)
                                     {"Button_OSC_FromFile", "From file"},
                                     {"Button_OSC_Clear", "Clear All"},
                                     {"Button_OSC_Test_Drive", "Test drive"},
+                                    {"Button_OSC_Export_CSV", "Export CSV"},
                                     {"Label_OSC_Record", "rec"},
                                     {"Label_OSC_File_Both", "Both traces"},
                                     {"CheckBox_OSC_View_Grid", "Grid"},
@@ -139,6 +141,7 @@ void OscilloscopeTab::buildButtons() {
     Button_OSC_FromFile = addButton("Button_OSC_FromFile", {}, {200, 310, 80, 26});
     Button_OSC_Clear = addButton("Button_OSC_Clear", {}, {284, 310, 80, 26});
     Button_OSC_Test_Drive = addButton("Button_OSC_Test_Drive", {}, {368, 310, 90, 26});
+    Button_OSC_Export_CSV = addButton("Button_OSC_Export_CSV", {}, {680, 310, 90, 26});
 
     connect(Button_OSC_StartStop, &QPushButton::clicked, this, [this](bool on) {
         m_model.setStart(on);
@@ -154,6 +157,7 @@ void OscilloscopeTab::buildButtons() {
     connect(Button_OSC_FromFile, &QPushButton::clicked, this, &OscilloscopeTab::showOpenDialog);
     connect(Button_OSC_Clear, &QPushButton::clicked, &m_model, &OscilloscopeModel::clearAll);
     connect(Button_OSC_Test_Drive, &QPushButton::clicked, this, &OscilloscopeTab::showTestDrive);
+    connect(Button_OSC_Export_CSV, &QPushButton::clicked, this, &OscilloscopeTab::showExportDialog);
 }
 
 void OscilloscopeTab::buildFiles() {
@@ -281,6 +285,7 @@ void OscilloscopeTab::showState() {
     Button_OSC_Record->setChecked(m.recordDown());
     Button_OSC_Record->setEnabled(m.recordEnabled());
     Button_OSC_FromFile->setEnabled(m.fromFileEnabled());
+    Button_OSC_Export_CSV->setEnabled(!m.exportSource().isEmpty());
     Label_OSC_Record->setVisible(m.recLabelVisible());
     Label_OSC_Record->setStyleSheet(colourStyle(
         "color", m.recColour() == OscilloscopeModel::RecColour::Lime ? 0x00FF00 : 0xFF0000));
@@ -327,6 +332,10 @@ void OscilloscopeTab::showView() {
 }
 
 void OscilloscopeTab::showValues() {
+    // Every live reply brings new values; a tab out of sight takes them when it is shown.
+    m_valuesPending = !isVisible();
+    if (m_valuesPending)
+        return;
     const auto &texts = m_model.valueTexts();
     for (std::size_t ch = 0; ch < texts.size(); ++ch) {
         if (m_valueEdits[ch]->text() != texts[ch])
@@ -348,6 +357,23 @@ void OscilloscopeTab::showSaveDialog(const QString &folder, const QString &name)
         d->selectFile(name);
     connect(d, &QFileDialog::fileSelected, &m_model, &OscilloscopeModel::recordFileChosen);
     connect(d, &QFileDialog::rejected, &m_model, [this] { m_model.recordFileChosen({}); });
+    d->open();
+}
+
+void OscilloscopeTab::showExportDialog() {
+    const QFileInfo source(m_model.exportSource());
+    if (source.filePath().isEmpty())
+        return;
+    auto *d = new QFileDialog(this, QStringLiteral("Export CSV"), source.path(),
+                              QStringLiteral("CSV files (*.csv)"));
+    d->setObjectName(QStringLiteral("SaveDialog_OSC_CSV"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->setDefaultSuffix(QStringLiteral("csv"));
+    d->selectFile(source.completeBaseName() + QStringLiteral(".csv"));
+    connect(d, &QFileDialog::fileSelected, &m_model, &OscilloscopeModel::exportCsv);
     d->open();
 }
 
@@ -418,6 +444,12 @@ bool OscilloscopeTab::eventFilter(QObject *watched, QEvent *event) {
 
 void OscilloscopeTab::focusTab() {
     setFocus(Qt::OtherFocusReason);
+}
+
+void OscilloscopeTab::showEvent(QShowEvent *event) {
+    TabPage::showEvent(event);
+    if (m_valuesPending)
+        showValues();
 }
 
 void OscilloscopeTab::resizeEvent(QResizeEvent *) {

@@ -32,6 +32,7 @@ public:
     TracePicture *picture() const { return m_picture; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -54,6 +55,7 @@ private:
     void showView();
     void showSaveDialog(const QString &folder, const QString &name);
     void showOpenDialog();
+    void showExportDialog();
     void askFileExists(const QString &text);
     void showTestDrive();
     void applyScale();
@@ -62,13 +64,15 @@ private:
     OscilloscopeModel &m_model;
     TracePicture *m_picture = nullptr;
     QList<Placed> m_placed;
-    bool m_showing = false; // the program sets controls: no user change
+    bool m_showing = false;       // the program sets controls: no user change
+    bool m_valuesPending = false; // new values came while the tab was out of sight
 
     QPushButton *Button_OSC_StartStop = nullptr;
     QPushButton *Button_OSC_Record = nullptr;
     QPushButton *Button_OSC_FromFile = nullptr;
     QPushButton *Button_OSC_Clear = nullptr;
     QPushButton *Button_OSC_Test_Drive = nullptr;
+    QPushButton *Button_OSC_Export_CSV = nullptr;
     QLabel *Label_OSC_Record = nullptr;
     std::array<QLineEdit *, 2> Edit_OSC_FileName{};
     std::array<QSlider *, 2> TrackBar_OSC{};

@@ -2,6 +2,7 @@
 
 #include "scope/OscilloscopeModel.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -18,6 +19,17 @@ TracePicture::TracePicture(OscilloscopeModel &model, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&model, &OscilloscopeModel::viewChanged, this, &TracePicture::invalidateFrame);
     connect(&model, &OscilloscopeModel::windowChanged, this, qOverload<>(&QWidget::update));
+    connect(&model, &OscilloscopeModel::cursorChanged, this, qOverload<>(&QWidget::update));
+    setMouseTracking(true);
+}
+
+void TracePicture::mouseMoveEvent(QMouseEvent *event) {
+    const qreal sx = qreal(width()) / TraceScale::DesignSize.width();
+    m_model.setCursorX(event->position().x() / sx - TraceScale::PlotLeft);
+}
+
+void TracePicture::leaveEvent(QEvent *) {
+    m_model.setCursorX(std::nullopt);
 }
 
 void TracePicture::setTextLookup(std::function<QString(const QString &)> texts) {
@@ -45,6 +57,7 @@ void TracePicture::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_frame);
     drawCurves(painter);
+    drawCursor(painter);
 }
 
 void TracePicture::renderFrame() {
@@ -149,12 +162,52 @@ void TracePicture::drawCurves(QPainter &painter) const {
                 line[k] =
                     QPointF((TraceScale::PlotLeft + s.xOf(int(k))) * sx,
                             (TraceScale::PlotTop + s.yOf(ch, samples.at(k).channel(ch))) * sy);
-            QPen pen(rgb(TraceScale::ChannelRgb[std::size_t(ch)]), (dashDot ? 1 : 2) * sy,
-                     dashDot ? Qt::DashDotLine : Qt::SolidLine);
-            pen.setJoinStyle(Qt::BevelJoin);
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
-            painter.drawPolyline(line);
+            // One-pixel strokes, repeated a pixel apart for the curve's width: a wide stroked
+            // pen costs several times more, and a window move redraws every curve.
+            painter.setPen(QPen(rgb(TraceScale::ChannelRgb[std::size_t(ch)]), 0,
+                                dashDot ? Qt::DashDotLine : Qt::SolidLine));
+            const int strokes = std::max(1, qRound((dashDot ? 1 : 2) * sy));
+            for (int i = 0; i < strokes; ++i) {
+                painter.save();
+                painter.translate(0, i - (strokes - 1) / 2);
+                painter.drawPolyline(line);
+                painter.restore();
+            }
         }
     }
+}
+
+void TracePicture::drawCursor(QPainter &painter) const {
+    const TraceCursor cursor = m_model.cursor();
+    if (cursor.sample < 0)
+        return;
+    const TraceScale &s = m_model.scale();
+    const qreal sx = qreal(width()) / TraceScale::DesignSize.width();
+    const qreal sy = qreal(height()) / s.pictureHeight();
+    painter.setClipping(false);
+    const qreal x = (TraceScale::PlotLeft + s.xOf(cursor.sample)) * sx;
+    painter.setPen(QPen(Qt::red, 0));
+    painter.drawLine(QPointF(x, TraceScale::PlotTop * sy),
+                     QPointF(x, (TraceScale::PlotTop + s.plotHeight()) * sy));
+    // The reading in the plot's top corner away from the cursor.
+    const QStringList lines = cursor.lines();
+    QFont font = painter.font();
+    font.setPixelSize(std::max(9, int(10 * sy)));
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    int wide = 0;
+    for (const QString &line : lines)
+        wide = std::max(wide, metrics.horizontalAdvance(line));
+    const int margin = 3;
+    const QRect box(0, 0, wide + 2 * margin, int(lines.size()) * metrics.height() + 2 * margin);
+    const qreal left = x < width() / 2.0 ? (TraceScale::PlotLeft + s.plotWidth()) * sx - box.width()
+                                         : TraceScale::PlotLeft * sx;
+    const QRect placed = box.translated(int(left), int(TraceScale::PlotTop * sy) + 2);
+    painter.fillRect(placed, QColor(255, 255, 225));
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawRect(placed.adjusted(0, 0, -1, -1));
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(placed.left() + margin,
+                         placed.top() + margin + metrics.ascent() + i * metrics.height(),
+                         lines.at(i));
 }

@@ -70,6 +70,10 @@ private slots:
         QTest::newRow("leading tab") << QStringLiteral("\tPort_Name COM3") << true << "PORT_NAME"
                                      << "COM3"
                                      << " ";
+        QTest::newRow("letters beyond ASCII")
+            << QStringLiteral("Stra\u00DFe_\u00E9t\u00E9 1 {r}") << true << "STRASSE_\u00C9T\u00C9"
+            << "1"
+            << "r";
     }
     void parseLine() {
         QFETCH(QString, line);
@@ -84,6 +88,30 @@ private slots:
         QCOMPARE(parsed->key, key);
         QCOMPARE(parsed->value, value);
         QCOMPARE(parsed->remark, remark);
+
+        // A whole file reads its lines the same way.
+        Key_Store store;
+        store.Store_Open_Bytes("\xEF\xBB\xBF" + line.toUtf8() + "\r\nNext 1\r\n");
+        QCOMPARE(store.keys(), QStringList({key, QStringLiteral("NEXT")}));
+        const auto entry = store.Store_Find(key.toLower());
+        QVERIFY(entry);
+        QCOMPARE(entry->value, value);
+        QCOMPARE(entry->remark, remark);
+    }
+
+    // What a store hands out stays valid after the store has gone.
+    void foundTextsOutliveTheStore() {
+        QString value;
+        QStringList keys;
+        {
+            Key_Store store;
+            store.Store_Open_Bytes("Some_Key   some value {a remark}\r\n");
+            value = store.Store_Find(QStringLiteral("some_key"))->value;
+            keys = store.keys();
+            store.Store_Close();
+        }
+        QCOMPARE(value, QStringLiteral("some value"));
+        QCOMPARE(keys, QStringList{QStringLiteral("SOME_KEY")});
     }
 
     void formatLine_data() {

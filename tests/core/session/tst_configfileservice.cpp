@@ -3,13 +3,13 @@
 
 #include "config/Catalogues.h"
 #include "config/ConfigHistory.h"
+#include "config/ConfigModel.h"
 #include "config/ConfigTransfer.h"
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
 #include "link/CommandSet.h"
 #include "link/EcuLink.h"
 #include "link/ScriptEngine.h"
-#include "config/ConfigModel.h"
 #include "session/ConfigFileService.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
@@ -212,25 +212,56 @@ private slots:
     }
 
     // A file with no configuration key is refused with the bad-data message: the record, the
-    // car number and the file stay as they were.
+    // car number, the remembered file name (in memory and in the settings file) and the file
+    // stay as they were, whether loaded at once or by the engine while connected.
+    void garbageFileIsRefused_data() {
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("offline") << false;
+        QTest::newRow("connected") << true;
+    }
     void garbageFileIsRefused() {
+        QFETCH(bool, connected);
         Rig rig;
         rig.record.RPM_Sensitiv = 110;
         rig.record.Car_Num = QStringLiteral("AB123");
         rig.service.saveChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        rig.service.loadChosen(rig.cfg(QStringLiteral("AB123.cfg")));
         const Configuration_Class before = rig.record;
+        const QString carNumber = rig.service.carNumberText();
+        const QString stateText = rig.service.fileStateText();
         const QString garbage = rig.cfg(QStringLiteral("garbage.cfg"));
         QFile file(garbage);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is no configuration\r\nat all\r\n");
         file.close();
         QSignalSpy loaded(&rig.service, &ConfigFileService::loaded);
+        QSignalSpy carNumberChanged(&rig.service, &ConfigFileService::carNumberChanged);
 
+        rig.connected = connected;
         rig.service.loadChosen(garbage);
+        if (connected)
+            rig.engine.buildOperation(ConfigFileService::OperationLoad);
         QVERIFY(rig.record == before);
         QCOMPARE(loaded.count(), 0);
+        QCOMPARE(carNumberChanged.count(), 0);
         QCOMPARE(rig.postedText(), rig.language.text(u"Error_CFG_data_bad"));
         QCOMPARE(readAll(garbage), QByteArray("this is no configuration\r\nat all\r\n"));
+        QCOMPARE(rig.settings.CFG_File_Name, QStringLiteral("AB123.cfg"));
+        QCOMPARE(rig.settings.CFG_File_Path, rig.cfgDir());
+        QCOMPARE(rig.service.loadPath(), rig.cfg(QStringLiteral("AB123.cfg")));
+        QCOMPARE(rig.service.currentFilePath(), rig.cfg(QStringLiteral("AB123.cfg")));
+        QCOMPARE(rig.service.carNumberText(), carNumber);
+        QCOMPARE(rig.service.fileStateText(), stateText);
+        QCOMPARE(
+            Key_Store::Store_Get_One(rig.settings.settingsPath(), QStringLiteral("CFG_File_Name")),
+            QStringLiteral("AB123.cfg"));
+
+        // The same file still loads afterwards.
+        rig.record.RPM_Sensitiv = 1;
+        rig.service.loadChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        if (connected)
+            rig.engine.buildOperation(ConfigFileService::OperationLoad);
+        QCOMPARE(rig.record.RPM_Sensitiv, 110);
     }
 
     void connectedCommandsWaitForTheEngine() {

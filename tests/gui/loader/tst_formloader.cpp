@@ -68,6 +68,9 @@ struct WindowBench {
         return form ? form->findChild<T *>(QLatin1String(name)) : nullptr;
     }
     static void choose(const QString &path) {
+        auto *browse = control<QPushButton>("Button_Loader_Browse");
+        QVERIFY(browse);
+        browse->click();
         auto *dialog = control<QFileDialog>("OpenDialog_Loader");
         QVERIFY(dialog);
         emit dialog->fileSelected(path);

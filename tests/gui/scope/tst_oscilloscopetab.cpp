@@ -106,6 +106,7 @@ private slots:
     void startShowsTheLiveTrace();
     void recordAsksAboutAnExistingFile();
     void fromFileFillsTheActiveSlot();
+    void cursorAndCsvExport();
     void viewControlsChangeTheSettings();
     void testDriveWindowStaysOnTop();
     void hotKeysOnTheMainWindow();
@@ -236,6 +237,36 @@ void TestOscilloscopeTab::fromFileFillsTheActiveSlot() {
     QVERIFY(!track->isEnabled());
     QVERIFY(child<QPushButton>("Button_OSC_StartStop")->isEnabled());
     QVERIFY(!child<QCheckBox>("CheckBox_OSC_File_Both")->isEnabled());
+}
+
+// The mouse over the picture reads the samples under it; Export CSV writes the loaded file.
+void TestOscilloscopeTab::cursorAndCsvExport() {
+    auto *exportButton = child<QPushButton>("Button_OSC_Export_CSV");
+    QVERIFY(!exportButton->isEnabled());
+    const QString path = dir_->filePath("drive.osc");
+    QCOMPARE(OscFileWriter::write(path, samples(300), OscFileWriter::Mode::Replace).status,
+             OscFileWriter::Status::Written);
+    model().fileChosen(path);
+    QTRY_VERIFY(exportButton->isEnabled());
+
+    TracePicture *picture = tab_->picture();
+    const TraceScale &scale = model().scale();
+    const qreal sx = qreal(picture->width()) / TraceScale::DesignSize.width();
+    const int x = qRound((TraceScale::PlotLeft + scale.xOf(10)) * sx);
+    QTest::mouseMove(picture, QPoint(x, picture->height() / 2));
+    QTRY_COMPARE(model().cursor().sample, 10);
+    const TraceCursor::Reading reading = model().cursor().readings.first();
+    QCOMPARE(reading.seconds, 1.1); // the window starts after the track bar's sample
+    QCOMPARE(reading.values[TraceSample::ChGas], QString("9.00"));
+
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    auto *dialog = waitForDialog<QFileDialog>(tab_.get(), "SaveDialog_OSC_CSV");
+    QVERIFY(dialog);
+    const QString csv = dir_->filePath("drive.csv");
+    emit dialog->fileSelected(csv);
+    QFile table(csv);
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QCOMPARE(table.readAll().count('\n'), 1 + 300);
 }
 
 void TestOscilloscopeTab::viewControlsChangeTheSettings() {
