@@ -3,6 +3,7 @@
 #include "calibration/CorrectionTablesPanel.h"
 #include "config/ConfigEditorBinder.h"
 #include "config/ConfigEditorTable.h"
+#include "config/ConfigGroupsView.h"
 #include "config/FactoryDefaults.h"
 #include "link/EcuConnection.h"
 #include "link/ScriptCodes.h"
@@ -71,6 +72,8 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     m_binder = new ConfigEditorBinder(
         session.config(), *this, [&language](const QString &key) { return language.text(key); },
         this);
+    m_groups = new ConfigGroupsView(
+        session, *this, [&language](const QString &key) { return language.text(key); }, this);
 
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { Select_Section(row + 1); });

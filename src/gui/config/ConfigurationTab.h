@@ -5,6 +5,7 @@
 #include <QList>
 
 class ConfigEditorBinder;
+class ConfigGroupsView;
 class CorrectionTablesPanel;
 class QLabel;
 class QListWidget;
@@ -21,6 +22,7 @@ public:
     explicit ConfigurationTab(KestroSession &session, QWidget *parent = nullptr);
 
     ConfigEditorBinder &editors() const { return *m_binder; }
+    ConfigGroupsView &groups() const { return *m_groups; }
     CorrectionTablesPanel *correctionTables() const { return m_correction; }
     bool blocksHotKeys() const override;
     int currentSection() const { return m_section; }
@@ -43,6 +45,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_help = nullptr;
     ConfigEditorBinder *m_binder = nullptr;
+    ConfigGroupsView *m_groups = nullptr;
     CorrectionTablesPanel *m_correction = nullptr; // sections 11..13
     QList<QWidget *> m_pages;                      // by section - 1
     int m_section = 1;

@@ -1,7 +1,9 @@
 #include "EcuSimulator.h"
 #include "SimulatorPortSource.h"
+#include "config/Catalogues.h"
 #include "config/ConfigEditorBinder.h"
 #include "config/ConfigFieldTable.h"
+#include "config/ConfigGroupsView.h"
 #include "config/ConfigModel.h"
 #include "config/ConfigurationTab.h"
 #include "session/ConfigChannel.h"
@@ -9,13 +11,17 @@
 #include "session/KestroSession.h"
 #include "session/MainWindowWiring.h"
 #include "session/SessionPorts.h"
+#include "settings/Language.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -208,6 +214,118 @@ private slots:
         rig.tab.pageKeyPressed(&up);
         rig.tab.pageKeyPressed(&up);
         QCOMPARE(rig.tab.currentSection(), 1);
+    }
+
+    void brownWireChoiceRelabelsTheSensitivity() {
+        TabRig rig;
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Version_Code = 630;
+            c.Program_Version = QStringLiteral("6.30");
+            c.RPM_Virtual_Logic_Volt = 250;
+        });
+        rig.config().catalogues().applyRules(rig.config().record(), true);
+        rig.config().model().replace([](Configuration_Class &) {});
+        auto *wire = rig.find<QComboBox>("ComboBox_CFG_Brown_Wire");
+        QCOMPARE(wire->count(), 3);
+        emit wire->activated(2);
+        const Configuration_Class &c = rig.config().record();
+        QCOMPARE(c.RPM_Brown_Wire, 3);
+        QVERIFY(c.RPM_Virtual_ON && c.RPM_Virtual_Logic_ON);
+        QCOMPARE(rig.sentCode(), 66);
+        QVERIFY(rig.find<QWidget>("RadioButton_CFG_RPM_Virtual_Logic_B")->isVisibleTo(&rig.tab));
+        auto *greater = rig.find<QAbstractButton>("RadioButton_CFG_RPM_Virtual_Logic_B");
+        auto *smaller = rig.find<QAbstractButton>("RadioButton_CFG_RPM_Virtual_Logic_S");
+        (greater->isChecked() ? smaller : greater)->click();
+        QCOMPARE(c.RPM_Virtual_Logic_BS, greater->isChecked());
+        QCOMPARE(rig.sentCode(), 66);
+        QVERIFY(rig.find<QLabel>("Label_CFG_RPM_Sensitiv")->text() !=
+                rig.session.language().text(u"Label_CFG_RPM_Sensitiv"));
+        // The sensitivity editor now edits the logic-level threshold and sends its code.
+        auto *sensitivity = rig.find<QSpinBox>("UpDown_CFG_RPM_Sensitiv");
+        QCOMPARE(sensitivity->value(), 250);
+        sensitivity->setValue(300);
+        QCOMPARE(c.RPM_Virtual_Logic_Volt, 300);
+        QCOMPARE(rig.find<QLineEdit>("Edit_CFG_RPM_Sensitiv")->text(), QStringLiteral("3.0"));
+        QCOMPARE(rig.sentCode(), 119);
+    }
+
+    void shiftOrderChoiceSendsItsPair() {
+        TabRig rig;
+        rig.config().model().set(&Configuration_Class::Inject_Num, 6);
+        auto *second = rig.find<QComboBox>("ComboBox_CFG_GI_Ration_2");
+        QCOMPARE(second->count(), 6);
+        QCOMPARE(second->currentText(), QStringLiteral("2"));
+        rig.tab.Select_Section(5);
+        QVERIFY(!rig.find<QComboBox>("ComboBox_CFG_GI_Ration_7")->isVisibleTo(&rig.tab));
+        QVERIFY(rig.find<QComboBox>("ComboBox_CFG_GI_Ration_6")->isVisibleTo(&rig.tab));
+        emit second->activated(4);
+        QCOMPARE(rig.config().record().GI_Ratio_12, 0x51);
+        QCOMPARE(rig.sentCode(), 161);
+        emit rig.find<QComboBox>("ComboBox_CFG_GI_Ration_6")->activated(0);
+        QCOMPARE(rig.config().record().GI_Ratio_56, 0x15);
+        QCOMPARE(rig.sentCode(), 162);
+    }
+
+    void dualInjectionShowsTheSchemeOrError() {
+        TabRig rig;
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Version_Code = 627;
+            c.Program_Version = QStringLiteral("6.27");
+            c.Inject_Num = 6;
+            c.DIS_PI = {2, 0, 4, 0, 6, 0, 0, 0};
+            c.DIS_GI = {1, 0, 2, 0, 4, 0, 0, 0};
+        });
+        auto *scheme = rig.find<QComboBox>("ComboBox_CFG_DIS");
+        QCOMPARE(scheme->currentText(), QStringLiteral("ERROR"));
+        rig.tab.Select_Section(6);
+        rig.find<QPushButton>("Button_CFG_DIS")->click();
+        QVERIFY(rig.tab.groups().dualInjectionShown());
+        QVERIFY(rig.find<QWidget>("GroupBox_CFG_DIS")->isVisibleTo(&rig.tab));
+        QVERIFY(!rig.find<QWidget>("GroupBox_CFG_Petrol_Injection")->isVisibleTo(&rig.tab));
+        emit scheme->activated(1);
+        QCOMPARE(rig.config().record().DIS_GI[4], 3);
+        QCOMPARE(scheme->currentIndex(), 1);
+        QVERIFY(rig.find<QLabel>("Panel_DIS")->text().contains(QStringLiteral("<td>6</td>")));
+        QCOMPARE(rig.sentCode(), 125);
+        // Closing the view sets scheme 1 of the group.
+        rig.find<QPushButton>("Button_CFG_DIS")->click();
+        QVERIFY(rig.find<QWidget>("GroupBox_CFG_Petrol_Injection")->isVisibleTo(&rig.tab));
+        QCOMPARE(rig.config().record().DIS_PI[0], 4);
+    }
+
+    void carOwnerAndCommentsWriteTheirFields() {
+        TabRig rig;
+        QTest::keyClicks(rig.find<QLineEdit>("Edit_CFG_Owner_Name"), QStringLiteral("Ann"));
+        QCOMPARE(rig.config().record().User_Name, QStringLiteral("Ann"));
+        auto *memo = rig.find<QPlainTextEdit>("Memo_CFG_Comments");
+        memo->setPlainText(QStringLiteral("one\ntwo"));
+        QCOMPARE(rig.config().record().Car_Comments,
+                 QStringLiteral("one") + QChar(29) + QChar(26) + QStringLiteral("two"));
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Car_Model = QStringLiteral("Estate");
+            c.Car_Comments = QStringLiteral("a") + QChar(29) + QChar(26) + QStringLiteral("b");
+        });
+        QCOMPARE(rig.find<QLineEdit>("Edit_CFG_Car_Model")->text(), QStringLiteral("Estate"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
+        rig.find<QPushButton>("Button_CFG_Comments_Clr")->click();
+        QVERIFY(rig.config().record().Car_Comments.isEmpty());
+        QVERIFY(!rig.config().transmitNow().waiting());
+    }
+
+    void softwareLevelSensorHidesTheSwitchPanel() {
+        TabRig rig;
+        rig.tab.Select_Section(8);
+        auto *type = rig.find<QComboBox>("ComboBox_CFG_Level_Type");
+        emit type->activated(Catalogues::SoftwareLevelSensor - 1);
+        QVERIFY(!rig.find<QWidget>("Panel_CFG_Gas_Level_Switch")->isVisibleTo(&rig.tab));
+        QVERIFY(rig.find<QWidget>("Panel_CFG_Gas_Level_Soft")->isVisibleTo(&rig.tab));
+        QVERIFY(!rig.find<QWidget>("TrackBar_CFG_Level3")->isEnabled());
+        QVERIFY(!rig.find<QWidget>("Button_CFG_LevelSensor_Set")->isEnabled());
+        rig.find<QSpinBox>("UpDown_CFG_Level_Etalon")->setValue(50);
+        QVERIFY(rig.config().record().GF_ETALON >= 268);
+        QVERIFY(rig.find<QWidget>("Button_CFG_LevelSensor_Set")->isEnabled());
+        emit type->activated(0);
+        QVERIFY(rig.find<QWidget>("Panel_CFG_Gas_Level_Switch")->isVisibleTo(&rig.tab));
     }
 
     // The whole program against a simulated 6-cylinder ECU: an edit on the tab with "transmit
