@@ -4,6 +4,8 @@
 #include "config/ConfigGroups.h"
 #include "config/Configuration_Class.h"
 
+#include <QStringList>
+
 namespace {
 
 using Kind = ConfigEditorRow::Kind;
@@ -201,6 +203,13 @@ const ConfigEditorRow *ConfigEditorTable::find(const QString &name) {
 }
 
 bool ConfigEditorTable::offered(const ConfigEditorRow &row, const Configuration_Class &config) {
+    // From .20 on the ECU decides these pressures itself.
+    static const QStringList retiredBy20{QStringLiteral("GP_PressMore_ON"),
+                                         QStringLiteral("GP_PressMore"),
+                                         QStringLiteral("GP_PressLess_ON"),
+                                         QStringLiteral("GP_PressLess"), QStringLiteral("GP_Time")};
+    if (retiredBy20.contains(row.key) && config.ruleHolds(FirmwareRule::Rule_20))
+        return false;
     const ConfigField &f = row.field();
     return !f.enabledBy || config.ruleHolds(*f.enabledBy);
 }

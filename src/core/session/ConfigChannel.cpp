@@ -1,6 +1,7 @@
 #include "session/ConfigChannel.h"
 #include "link/ScriptCodes.h"
 
+#include "config/ConfigFeatureSetup.h"
 #include "config/ConfigScriptHooks.h"
 #include "config/FactoryDefaults.h"
 #include "session/EcuChannel.h"
@@ -17,7 +18,11 @@ ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     connect(&connection, &EcuConnection::identificationDecoded, this,
             &ConfigChannel::takeIdentification);
     connect(&connection, &EcuConnection::notConnectedEntered, this, [this] {
-        m_model.edit([this](Configuration_Class &c) { m_catalogues.applyRules(c, false); });
+        m_model.edit([this](Configuration_Class &c) {
+            m_catalogues.applyRules(c, false);
+            ConfigFeatureSetup::apply(c);
+        });
+        emit firmwareRulesApplied();
     });
     connect(&m_transfer, &ConfigTransfer::paramBlockDecoded, &ecu, &EcuChannel::refreshEcuControls);
 }
@@ -61,7 +66,9 @@ void ConfigChannel::takeIdentification() {
         c.Work_Petrol = ident.workPetrol();
         c.MAP_OffSet = ident.mapOffset();
         m_catalogues.applyRules(c, true);
+        ConfigFeatureSetup::apply(c);
     });
+    emit firmwareRulesApplied();
 }
 
 void ConfigChannel::wireTransmitNow() {

@@ -47,6 +47,10 @@ public:
     // exchange ends).
     void requestFullWrite();
 
+signals:
+    // The firmware rules of a new identification or of the end of a connection were applied.
+    void firmwareRulesApplied();
+
 private:
     void takeIdentification();
     void wireTransmitNow();

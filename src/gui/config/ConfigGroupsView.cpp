@@ -2,6 +2,7 @@
 
 #include "config/Catalogues.h"
 #include "config/ConfigEditorTable.h"
+#include "config/ConfigFeatureSetup.h"
 #include "config/ConfigFieldTable.h"
 #include "config/ConfigGroups.h"
 #include "config/ConfigModel.h"
@@ -608,9 +609,23 @@ void ConfigGroupsView::enableByRules() {
     }
 }
 
+void ConfigGroupsView::showFirmwareCaptions() {
+    const ConfigFeatureSetup::Captions captions =
+        ConfigFeatureSetup::captions(m_session.config().record());
+    if (auto *init = m_root.findChild<QLabel *>(QStringLiteral("Label_CFG_GP_PressInit"))) {
+        init->setText(text(captions.pressInitKey, captions.pressInitKey) + QStringLiteral(" >"));
+        init->setStatusTip(text(captions.pressInitHintKey, QString()));
+    }
+    if (auto *temp = m_root.findChild<QLabel *>(QStringLiteral("Label_CFG_GPG_2Fuel_Temp"))) {
+        temp->setText(text(captions.twoFuelTempKey, captions.twoFuelTempKey));
+        temp->setStatusTip(text(captions.twoFuelTempHintKey, QString()));
+    }
+}
+
 void ConfigGroupsView::refresh() {
     m_refreshing = true;
     const Configuration_Class &c = m_session.config().record();
+    showFirmwareCaptions();
     {
         const QSignalBlocker block(m_disActive);
         if (m_disActive)

@@ -56,6 +56,7 @@ private:
     void showLevelSensor();
     void showPolarity();
     void showTexts();
+    void showFirmwareCaptions();
     void chooseScheme(int index);
     void enableByRules();
     QString text(const QString &key, const QString &fallback) const;

@@ -75,6 +75,9 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     m_groups = new ConfigGroupsView(
         session, *this, [&language](const QString &key) { return language.text(key); }, this);
 
+    // Every feature setup starts again at the first section.
+    connect(&session.config(), &ConfigChannel::firmwareRulesApplied, this,
+            [this] { Select_Section(1); });
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { Select_Section(row + 1); });
     Select_Section(1);
