@@ -11,7 +11,8 @@ ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     : QObject(parent)
     , m_ecu(ecu)
     , m_transfer(m_model.recordForWriters(), m_catalogues)
-    , m_transmitNow(m_locks) {
+    , m_transmitNow(m_locks)
+    , m_transferStatus(ecu.engine(), ecu.link(), m_model, m_transmitNow) {
     ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer, m_model);
     wireTransmitNow();
     EcuConnection &connection = ecu.connection();
@@ -31,6 +32,8 @@ ConfigChannel::~ConfigChannel() = default;
 
 void ConfigChannel::useSettings(Settings_Class *settings) {
     m_settings = settings;
+    m_transferStatus.setTransmitNowSetting(
+        [this] { return m_settings && m_settings->Transmit_Now; });
     ConfigTransfer::Host &host = m_transfer.host();
     host.cfgFileName = [this] { return m_settings ? m_settings->CFG_File_Name : QString(); };
     host.setCfgFileName = [this](const QString &name) {
@@ -52,6 +55,8 @@ void ConfigChannel::startUp() {
 }
 
 void ConfigChannel::requestFullWrite() {
+    if (m_ecu.connection().EcuConnected())
+        m_transferStatus.transmitRequested();
     m_ecu.engine().setRequestedOperation(ScriptOperation::WriteConfiguration);
 }
 

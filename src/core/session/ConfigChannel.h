@@ -6,6 +6,7 @@
 #include "config/ConfigTransmitNow.h"
 #include "config/Configuration_Class.h"
 #include "config/EditorLockSet.h"
+#include "session/ConfigTransferStatus.h"
 
 #include <QObject>
 
@@ -35,6 +36,8 @@ public:
     ConfigTransfer &transfer() { return m_transfer; }
     EditorLockSet &locks() { return m_locks; }
     ConfigTransmitNow &transmitNow() { return m_transmitNow; }
+    // Receive / Transmit progress and the edits not written yet.
+    ConfigTransferStatus &transferStatus() { return m_transferStatus; }
 
     // The start-up sequence: factory values, the last configuration file (through the loader
     // set here), then the start values of the cylinder count, MAP offset and gas etalon.
@@ -63,6 +66,7 @@ private:
     ConfigTransfer m_transfer;
     EditorLockSet m_locks;
     ConfigTransmitNow m_transmitNow;
+    ConfigTransferStatus m_transferStatus;
     Settings_Class *m_settings = nullptr;
     std::function<bool()> m_windowActivated;
     std::function<bool()> m_windowEnabled;

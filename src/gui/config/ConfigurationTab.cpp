@@ -10,6 +10,7 @@
 #include "link/ScriptEngine.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigTransferStatus.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -28,7 +30,8 @@
 
 namespace {
 constexpr int TopRowHeight = 44; // the Save/Load row of ConfigFileCommands
-}
+const char *const UnsentProperty = "unsent";
+} // namespace
 
 ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     : TabPage(session, QStringLiteral("TabSheet_Configuration"), parent) {
@@ -66,7 +69,18 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
             this, &ConfigurationTab::Button_CFG_DefaultClick);
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         buttons->addWidget(b);
+    m_transfer = new QLabel(this);
+    m_transfer->setObjectName(QStringLiteral("Label_CFG_Transfer"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar_CFG_Transfer"));
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(160);
+    m_unsent = new QLabel(this);
+    m_unsent->setObjectName(QStringLiteral("Label_CFG_Unsent"));
+    buttons->addWidget(m_transfer);
+    buttons->addWidget(m_progress);
     buttons->addStretch();
+    buttons->addWidget(m_unsent);
 
     Language &language = session.language();
     m_binder = new ConfigEditorBinder(
@@ -75,6 +89,11 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     m_groups = new ConfigGroupsView(
         session, *this, [&language](const QString &key) { return language.text(key); }, this);
 
+    ConfigTransferStatus &status = session.config().transferStatus();
+    connect(&status, &ConfigTransferStatus::changed, this, &ConfigurationTab::showTransferStatus);
+    connect(&status, &ConfigTransferStatus::unsentChanged, this, &ConfigurationTab::showUnsent);
+    showTransferStatus();
+    showUnsent();
     // Every feature setup starts again at the first section.
     connect(&session.config(), &ConfigChannel::firmwareRulesApplied, this,
             [this] { Select_Section(1); });
@@ -169,6 +188,34 @@ void ConfigurationTab::Button_CFG_DefaultClick() {
     });
     if (outcome.transmitConfig)
         config.requestFullWrite();
+}
+
+void ConfigurationTab::showTransferStatus() {
+    const ConfigTransferStatus &status = session().config().transferStatus();
+    const QString key = status.textKey();
+    m_transfer->setText(key.isEmpty() ? QString() : session().language().text(key));
+    m_progress->setValue(status.progress());
+    m_progress->setVisible(status.state() != ConfigTransferStatus::State::Idle);
+}
+
+// Edits the ECU has not got are marked on their editors and counted.
+void ConfigurationTab::showUnsent() {
+    const QStringList keys = session().config().transferStatus().unsentKeys();
+    const qsizetype n = keys.size();
+    m_unsent->setText(n == 0   ? QString()
+                      : n == 1 ? QStringLiteral("1 change not written")
+                               : QStringLiteral("%1 changes not written").arg(n));
+    const Configuration_Class &c = session().config().record();
+    for (const ConfigEditorRow &row : ConfigEditorTable::rows()) {
+        QWidget *w = m_binder->editor(row.name);
+        if (!w)
+            continue;
+        const bool marked = keys.contains(ConfigEditorTable::fieldFor(row, c).key);
+        if (w->property(UnsentProperty).toBool() == marked)
+            continue;
+        w->setProperty(UnsentProperty, marked);
+        w->setStyleSheet(marked ? QStringLiteral("background-color: #ffe08a;") : QString());
+    }
 }
 
 bool ConfigurationTab::blocksHotKeys() const {

@@ -9,6 +9,7 @@ class ConfigGroupsView;
 class CorrectionTablesPanel;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 
@@ -40,10 +41,15 @@ private:
     void buildSections();
     QPushButton *commandButton(const char *name, const QString &caption);
     bool ecuConnected() const;
+    void showTransferStatus();
+    void showUnsent();
 
     QListWidget *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_help = nullptr;
+    QLabel *m_transfer = nullptr; // status text of Receive / Transmit
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_unsent = nullptr; // "3 changes not written"
     ConfigEditorBinder *m_binder = nullptr;
     ConfigGroupsView *m_groups = nullptr;
     CorrectionTablesPanel *m_correction = nullptr; // sections 11..13

@@ -6,7 +6,10 @@
 #include "config/ConfigGroupsView.h"
 #include "config/ConfigModel.h"
 #include "config/ConfigurationTab.h"
+#include "link/EcuConnection.h"
+#include "link/LiveDataDecoder.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigTransferStatus.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/MainWindowWiring.h"
@@ -55,6 +58,12 @@ struct TabRig {
         return requested.isEmpty() ? 0 : requested.takeLast().at(0).toInt();
     }
 };
+
+QByteArray word(int value) {
+    QByteArray bytes;
+    bytes.append(char((value >> 8) & 0xFF)).append(char(value & 0xFF));
+    return bytes;
+}
 
 void setEditor(QWidget *w, const QVariant &value) {
     if (auto *spin = qobject_cast<QSpinBox *>(w))
@@ -365,6 +374,83 @@ private slots:
         range->setValue(edited);
         QCOMPARE(session.config().record().Inject_Range, edited);
         QTRY_VERIFY_WITH_TIMEOUT(simulator.simulator().parameter(82) != before, 10000);
+        // The range goes out in microseconds, high byte first.
+        QCOMPARE(simulator.simulator().parameter(82), word(edited * 1000));
+    }
+
+    // Receive, three edits kept on the tab (Transmit_Now off), Transmit: the simulated ECU with
+    // a non-default range stores the edits and a second read brings them back.
+    void receiveEditAndTransmitAgainstTheEcu() {
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\nTransmit_Now False\r\n");
+        ini.close();
+        SimulatorPortSource simulator;
+        EcuIdentity identity = EcuIdentity::forModel(4);
+        identity.firmwareVersion = QStringLiteral("4.30");
+        identity.firmwareDate = QStringLiteral("2022.03.14");
+        simulator.simulator().setIdentity(identity);
+        simulator.simulator().setParameter(82, 0x59, 0xD8); // 23 ms
+        simulator.setFastMode(true);
+        KestroSession session(AppState(dir.path(), QStringLiteral("Demo")));
+        session.load();
+        TForm_KestroGAS window(session);
+        new MainWindowWiring(session, window);
+        session.ports().setSimulator({[&simulator] { return simulator.makePort(); },
+                                      [&simulator] { return simulator.isPlugged(); }});
+        window.startUp();
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window) || window.windowActivated());
+        QWidget *workMode = window.findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
+        QVERIFY(QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000));
+        auto *tab = window.findChild<ConfigurationTab *>();
+        QVERIFY(tab);
+        ConfigTransferStatus &status = session.config().transferStatus();
+        using State = ConfigTransferStatus::State;
+
+        tab->Button_CFG_ReceivClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Received, 10000);
+        QCOMPARE(status.progress(), 100);
+        auto *range = window.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_Inject_Range"));
+        QCOMPARE(range->value(), 23);
+        auto *unsent = window.findChild<QLabel *>(QStringLiteral("Label_CFG_Unsent"));
+        QVERIFY(unsent->text().isEmpty());
+
+        range->setValue(27);
+        auto *start = window.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_PG_Time"));
+        const int startValue = start->value() + 5;
+        start->setValue(startValue);
+        auto *press = window.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_PG_PressInject"));
+        const int pressValue = press->value() + 50;
+        press->setValue(pressValue);
+        QCOMPARE(unsent->text(), QStringLiteral("3 changes not written"));
+        QVERIFY(range->property("unsent").toBool());
+        QCOMPARE(simulator.simulator().parameter(82), word(23000));
+
+        tab->Button_CFG_TransmittClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Transmitted, 10000);
+        QCOMPARE(simulator.simulator().parameter(82), word(27000));
+        QVERIFY(unsent->text().isEmpty());
+        QVERIFY(!range->property("unsent").toBool());
+
+        // What the ECU stores reads back as the edits.
+        session.config().model().edit([](Configuration_Class &c) {
+            c.Inject_Range = 1;
+            c.PG_Time = 1;
+            c.PG_PressInject = 100;
+        });
+        tab->Button_CFG_ReceivClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Receiving, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Received, 10000);
+        QCOMPARE(session.config().record().Inject_Range, 27);
+        QCOMPARE(session.config().record().PG_Time, startValue);
+        QCOMPARE(session.config().record().PG_PressInject, pressValue);
+        // Polling goes on after the transfers.
+        QSignalSpy live(&session.ecu().connection().liveData(), &LiveDataDecoder::decoded);
+        QVERIFY(live.wait(5000));
     }
 };
 
