@@ -12,7 +12,9 @@ ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     , m_ecu(ecu)
     , m_transfer(m_model.recordForWriters(), m_catalogues)
     , m_transmitNow(m_locks)
-    , m_transferStatus(ecu.engine(), ecu.link(), m_model, m_transmitNow) {
+    , m_transferStatus(ecu.engine(), ecu.link(), m_model, m_transmitNow)
+    , m_rcTable(m_model) {
+    m_rcTable.installHooks(ecu.engine(), ecu.link());
     ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer, m_model);
     wireTransmitNow();
     EcuConnection &connection = ecu.connection();

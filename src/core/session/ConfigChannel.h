@@ -6,6 +6,7 @@
 #include "config/ConfigTransmitNow.h"
 #include "config/Configuration_Class.h"
 #include "config/EditorLockSet.h"
+#include "config/RcTable.h"
 #include "session/ConfigTransferStatus.h"
 
 #include <QObject>
@@ -38,6 +39,8 @@ public:
     ConfigTransmitNow &transmitNow() { return m_transmitNow; }
     // Receive / Transmit progress and the edits not written yet.
     ConfigTransferStatus &transferStatus() { return m_transferStatus; }
+    // The remote-control table's grid.
+    RcTable &rcTable() { return m_rcTable; }
 
     // The start-up sequence: factory values, the last configuration file (through the loader
     // set here), then the start values of the cylinder count, MAP offset and gas etalon.
@@ -67,6 +70,7 @@ private:
     EditorLockSet m_locks;
     ConfigTransmitNow m_transmitNow;
     ConfigTransferStatus m_transferStatus;
+    RcTable m_rcTable;
     Settings_Class *m_settings = nullptr;
     std::function<bool()> m_windowActivated;
     std::function<bool()> m_windowEnabled;

@@ -76,8 +76,6 @@ void KestroSession::markUnservedScriptCodes() {
         codes << test;
     // Injection type detection; indicator windows.
     codes << ShowDetection << ReopenIndicators;
-    // Remote-control table.
-    codes << WriteRcTable << DecodeRcTable << RcTableChanged;
     m_ecu->engine().markUnserved(codes);
 }
 

@@ -5,6 +5,7 @@
 #include "config/ConfigEditorTable.h"
 #include "config/ConfigGroupsView.h"
 #include "config/FactoryDefaults.h"
+#include "config/RcTablePanel.h"
 #include "link/EcuConnection.h"
 #include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
@@ -88,6 +89,7 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
         this);
     m_groups = new ConfigGroupsView(
         session, *this, [&language](const QString &key) { return language.text(key); }, this);
+    m_rc = new RcTablePanel(session, *this, this);
 
     ConfigTransferStatus &status = session.config().transferStatus();
     connect(&status, &ConfigTransferStatus::changed, this, &ConfigurationTab::showTransferStatus);

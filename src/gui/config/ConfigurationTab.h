@@ -6,6 +6,7 @@
 
 class ConfigEditorBinder;
 class ConfigGroupsView;
+class RcTablePanel;
 class CorrectionTablesPanel;
 class QLabel;
 class QListWidget;
@@ -24,6 +25,7 @@ public:
 
     ConfigEditorBinder &editors() const { return *m_binder; }
     ConfigGroupsView &groups() const { return *m_groups; }
+    RcTablePanel &rcTable() const { return *m_rc; }
     CorrectionTablesPanel *correctionTables() const { return m_correction; }
     bool blocksHotKeys() const override;
     int currentSection() const { return m_section; }
@@ -52,6 +54,7 @@ private:
     QLabel *m_unsent = nullptr; // "3 changes not written"
     ConfigEditorBinder *m_binder = nullptr;
     ConfigGroupsView *m_groups = nullptr;
+    RcTablePanel *m_rc = nullptr;
     CorrectionTablesPanel *m_correction = nullptr; // sections 11..13
     QList<QWidget *> m_pages;                      // by section - 1
     int m_section = 1;

@@ -6,6 +6,7 @@
 #include "config/ConfigGroupsView.h"
 #include "config/ConfigModel.h"
 #include "config/ConfigurationTab.h"
+#include "config/RcTablePanel.h"
 #include "link/EcuConnection.h"
 #include "link/LiveDataDecoder.h"
 #include "session/ConfigChannel.h"
@@ -28,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +75,53 @@ void setEditor(QWidget *w, const QVariant &value) {
     else if (auto *check = qobject_cast<QCheckBox *>(w))
         check->setChecked(value.toBool());
 }
+
+// The whole program on a simulated ECU set up by prepare, with "transmit now" off.
+struct ProgramRig {
+    QTemporaryDir dir;
+    SimulatorPortSource simulator;
+    std::unique_ptr<KestroSession> sessionPtr;
+    std::unique_ptr<TForm_KestroGAS> windowPtr;
+    KestroSession &session;
+    TForm_KestroGAS &window;
+
+    ProgramRig(const EcuIdentity &identity, const std::function<void(EcuSimulator &)> &prepare)
+        : sessionPtr(makeSession(dir, identity, simulator, prepare))
+        , windowPtr(std::make_unique<TForm_KestroGAS>(*sessionPtr))
+        , session(*sessionPtr)
+        , window(*windowPtr) {
+        new MainWindowWiring(session, window);
+        session.ports().setSimulator(
+            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
+        window.startUp();
+        window.show();
+        window.activateWindow();
+    }
+    static std::unique_ptr<KestroSession>
+    makeSession(QTemporaryDir &dir, const EcuIdentity &identity, SimulatorPortSource &simulator,
+                const std::function<void(EcuSimulator &)> &prepare) {
+        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n"
+                      "Transmit_Now False\r\n");
+        ini.close();
+        simulator.simulator().setIdentity(identity);
+        prepare(simulator.simulator());
+        simulator.setFastMode(true);
+        auto session =
+            std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
+        session->load();
+        return session;
+    }
+    bool connected() {
+        // Offscreen windows may never report active; the connection is what counts.
+        const bool active = QTest::qWaitForWindowActive(&window);
+        Q_UNUSED(active);
+        QWidget *workMode = window.findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
+        return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
+    }
+    ConfigurationTab &tab() { return *window.findChild<ConfigurationTab *>(); }
+};
 
 } // namespace
 
@@ -380,32 +429,63 @@ private slots:
 
     // Receive, three edits kept on the tab (Transmit_Now off), Transmit: the simulated ECU with
     // a non-default range stores the edits and a second read brings them back.
-    void receiveEditAndTransmitAgainstTheEcu() {
-        QTemporaryDir dir;
-        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(
-            "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\nTransmit_Now False\r\n");
-        ini.close();
-        SimulatorPortSource simulator;
+    // The remote-control table: read from the ECU, changed through a CSV with bad lines and one
+    // typed value, written back before the rest of the configuration.
+    void remoteControlTableRoundTrip() {
         EcuIdentity identity = EcuIdentity::forModel(4);
         identity.firmwareVersion = QStringLiteral("4.30");
         identity.firmwareDate = QStringLiteral("2022.03.14");
-        simulator.simulator().setIdentity(identity);
-        simulator.simulator().setParameter(82, 0x59, 0xD8); // 23 ms
-        simulator.setFastMode(true);
-        KestroSession session(AppState(dir.path(), QStringLiteral("Demo")));
-        session.load();
-        TForm_KestroGAS window(session);
-        new MainWindowWiring(session, window);
-        session.ports().setSimulator({[&simulator] { return simulator.makePort(); },
-                                      [&simulator] { return simulator.isPlugged(); }});
-        window.startUp();
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window) || window.windowActivated());
-        QWidget *workMode = window.findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
-        QVERIFY(QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000));
+        ProgramRig program(identity,
+                           [](EcuSimulator &sim) { sim.setVariantCode(19); }); // reported as 38
+        QVERIFY(program.connected());
+        ConfigurationTab &tab = program.tab();
+        // The connect read brought the ECU's table (row r holds 2r there).
+        QTRY_COMPARE_WITH_TIMEOUT(int(program.session.config().record().RC_Level[20]), 40, 5000);
+        auto *button = program.window.findChild<QPushButton *>(QStringLiteral("Button_CFG_RC"));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isVisibleTo(button->parentWidget()), 5000);
+        tab.Select_Section(8);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 5000);
+        button->click();
+        QVERIFY(button->isChecked());
+        QVERIFY(tab.rcTable().tableShown());
+        auto *grid =
+            program.window.findChild<QTableWidget *>(QStringLiteral("StringGrid_CFG_RC_PWM"));
+        QCOMPARE(grid->item(20, 1)->text(), QStringLiteral("40"));
+
+        QFile csv(program.dir.filePath(QStringLiteral("table.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("7\nx\n9\n300\n");
+        csv.close();
+        tab.rcTable().loadFile(csv.fileName());
+        auto *result = program.window.findChild<QLabel *>(QStringLiteral("Label_CFG_RC_Result"));
+        QVERIFY(result->text().contains(QStringLiteral("2 values loaded")));
+        QVERIFY(result->text().contains(QStringLiteral("line 2")));
+        QVERIFY(result->text().contains(QStringLiteral("line 4")));
+        grid->item(5, 1)->setText(QStringLiteral("500"));
+        QCOMPARE(grid->item(5, 1)->text(), QStringLiteral("127"));
+
+        ConfigTransferStatus &status = program.session.config().transferStatus();
+        tab.Button_CFG_TransmittClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), ConfigTransferStatus::State::Transmitted, 10000);
+        const QByteArray stored = program.simulator.simulator().rcTable();
+        QCOMPARE(int(stored[0]), 7);
+        QCOMPARE(int(stored[1]), 9);
+        QCOMPARE(int(stored[5]), 127);
+        QCOMPARE(int(stored[20]), 40);
+        QCOMPARE(int(program.session.config().record().RC_Level[1]), 9);
+    }
+
+    void receiveEditAndTransmitAgainstTheEcu() {
+        EcuIdentity identity = EcuIdentity::forModel(4);
+        identity.firmwareVersion = QStringLiteral("4.30");
+        identity.firmwareDate = QStringLiteral("2022.03.14");
+        ProgramRig program(identity, [](EcuSimulator &sim) {
+            sim.setParameter(82, 0x59, 0xD8); // 23 ms
+        });
+        QVERIFY(program.connected());
+        SimulatorPortSource &simulator = program.simulator;
+        KestroSession &session = program.session;
+        TForm_KestroGAS &window = program.window;
         auto *tab = window.findChild<ConfigurationTab *>();
         QVERIFY(tab);
         ConfigTransferStatus &status = session.config().transferStatus();
