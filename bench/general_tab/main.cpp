@@ -1,6 +1,7 @@
-// CPU per live-data reply of the assembled program: the main window on the General tab,
-// connected to the built-in simulated ECU at real 9600-baud pacing. Measured once with the
-// window shown and once hidden; the difference is the cost of showing a reply.
+// CPU per live-data reply of the assembled program: the main window on the General tab (or the
+// page given by --page, e.g. 2 for the Calibration tab), connected to the built-in simulated ECU at
+// real 9600-baud pacing. Measured once with the window shown and once hidden; the difference is the
+// cost of showing a reply.
 #include "link/EcuConnection.h"
 #include "link/LiveDataDecoder.h"
 #include "session/EcuChannel.h"
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -114,15 +116,20 @@ int main(int argc, char *argv[]) {
     parser.addHelpOption();
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Seconds per phase (default 10)."),
                       QStringLiteral("s"), QStringLiteral("10")});
+    parser.addOption({QStringLiteral("page"),
+                      QStringLiteral("Page shown: 0 General (default), 2 Calibration, ..."),
+                      QStringLiteral("n"), QStringLiteral("0")});
     parser.process(app);
     const int seconds = std::max(1, parser.value(QStringLiteral("seconds")).toInt());
+    const int page = std::clamp(parser.value(QStringLiteral("page")).toInt(), 0, 7);
 
     QTemporaryDir dir;
     QFile ini(dir.filePath(QStringLiteral("KestroGAS.ini")));
     if (!ini.open(QIODevice::WriteOnly))
         return 1;
     ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\nFull_Screen False\r\n"
-              "Page_Number 0\r\n");
+              "Page_Number " +
+              QByteArray::number(page) + "\r\n");
     ini.close();
 
     KestroSession session(AppState(dir.path(), QStringLiteral("KestroGAS")));
@@ -149,7 +156,7 @@ int main(int argc, char *argv[]) {
     runFor(500);
     const Figures hidden = measure(app, decoder, seconds);
 
-    print("General tab shown", shown, seconds);
+    print(qPrintable(QStringLiteral("page %1 shown").arg(page)), shown, seconds);
     print("window hidden", hidden, seconds);
     std::printf(
         "(the whole process includes the built-in simulated ECU and its 9600-baud pacing)\n");

@@ -1,9 +1,11 @@
 #include "EcuSimulator.h"
 
+#include "SimCorrection.h"
 #include "SimEncoding.h"
 #include "SimParameterTable.h"
 #include "link/Frame.h"
 
+#include <QDate>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -120,6 +122,13 @@ void EcuSimulator::setDefaultParameters() {
     storeParameter(101, 1, static_cast<quint8>(m_identity.cylinders()));
     storeParameter(103, 1, 10);
     storeParameter(104, 1, 1);
+    // Priming times (halved) and dry-start counts of the six temperature bands.
+    storeParameter(105, 105, 60);
+    storeParameter(106, 30, 20);
+    storeParameter(107, 10, 7);
+    storeParameter(120, 8, 8);
+    storeParameter(121, 8, 8);
+    storeParameter(122, 8, 8);
     setWord(131, 0x03FF);
 }
 
@@ -413,6 +422,33 @@ void EcuSimulator::setPassword(const QByteArray &block) {
     m_password.append(QByteArray(PasswordLength - m_password.size(), static_cast<char>(0xFF)));
 }
 
+bool EcuSimulator::protectWith(const QString &password, const QString &installer, QString *error) {
+    constexpr int PasswordBytes = 8;
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (password.size() > PasswordBytes)
+        return refuse(QStringLiteral("a password has at most 8 characters"));
+    for (const QChar c : password) {
+        if (c.unicode() >= 0xFF)
+            return refuse(QStringLiteral("a password takes Latin-1 characters below code 255"));
+    }
+    QByteArray block = password.toLatin1();
+    block.append(QByteArray(PasswordBytes - block.size(), static_cast<char>(0xFF)));
+    if (!password.isEmpty()) {
+        // The reader splits the note at "/", so a name cannot hold one.
+        QString note = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const QString name = QString(installer).remove(QLatin1Char('/')).trimmed();
+        if (!name.isEmpty())
+            note += QLatin1Char('/') + name;
+        block.append(note.toLatin1().left(PasswordLength - PasswordBytes));
+    }
+    setPassword(block);
+    return true;
+}
+
 void EcuSimulator::storeServiceTime(const QByteArray &payload) {
     if (payload.size() < 8)
         return;
@@ -543,7 +579,7 @@ void EcuSimulator::updateGas(int ms) {
     }
     const quint8 mask = m_engine.isRunning() ? gasMask() : 0;
     const int petrolUs = m_engine.petrolTime(1);
-    m_engine.setGas(mask, mapFactorAt(petrolUs));
+    m_engine.setGas(mask, gasFactorAt(petrolUs));
 }
 
 void EcuSimulator::updateCounters(int ms) {
@@ -565,6 +601,11 @@ void EcuSimulator::updateCounters(int ms) {
     const double injectionsPerCylinder = m_engine.rpm() / 120000.0 * ms;
     for (int k = 1; k <= EngineModel::MaxCylinders; ++k)
         m_levelCounter += m_engine.gasTime(k) * injectionsPerCylinder / 32.0;
+}
+
+int EcuSimulator::gasFactorAt(int petrolUs) const {
+    return SimCorrection::gasFactor(m_correction, m_identity.axes, mapFactorAt(petrolUs), petrolUs,
+                                    m_engine.pressure(), m_engine.batteryCentivolts());
 }
 
 int EcuSimulator::mapFactorAt(int petrolUs) const {
@@ -701,7 +742,7 @@ void EcuSimulator::fillLiveSensors(QByteArray &frame) const {
     put16(frame, 58, volt5Raw(210));
     put16(frame, 60, pressure);
     frame[62] = static_cast<char>(
-        gasSum ? std::min(255, mapFactorAt(m_engine.petrolTime(1)) * 128 / 10000) : 0);
+        gasSum ? std::min(255, gasFactorAt(m_engine.petrolTime(1)) * 128 / 10000) : 0);
     frame[63] = static_cast<char>(m_pumpTestMs >= 0 ? std::max(0, 10 - m_pumpTestMs / 800) : 0);
     put32(frame, 64, static_cast<quint32>(m_levelCounter));
     const bool pumping = m_pumpTestMs >= 0 && m_pumpTestMs < 5000;

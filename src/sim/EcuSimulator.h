@@ -111,6 +111,11 @@ public:
     const QByteArray &password() const { return m_password; }
     // The 64-byte access block as an installer left it (shorter blocks are filled with 0xFF).
     void setPassword(const QByteArray &block);
+    // Protects the ECU as an installer would: the password (1..8 Latin-1 characters, none of
+    // code 255), a note with today's date and the installer's name. An empty password removes
+    // the protection. On refusal nothing changes and error says why.
+    bool protectWith(const QString &password, const QString &installer = QString(),
+                     QString *error = nullptr);
     const QByteArray &carNumber() const { return m_carNumber; }
     const QByteArray &rcTable() const { return m_rcTable; }
     const ServiceTime &serviceTime() const { return m_serviceTime; }
@@ -122,6 +127,8 @@ public:
     quint16 statusWord() const;
     // Gas factor (1/10000) the map gives for a petrol time (us).
     int mapFactorAt(int petrolUs) const;
+    // The factor the ECU injects with: the map's, through the correction tables.
+    int gasFactorAt(int petrolUs) const;
 
     void setInjectionType(InjectionType type) { m_injectionType = type; }
     // Pulses the car's RPM wire gives per configured divider step 1.

@@ -11,7 +11,9 @@ QString SimConsole::help() {
     return QStringLiteral(
         "commands: start | stop | throttle <0..100> | drive on|off | unplug | replug |\n"
         "          drop <n> | corrupt <n> | noise <n> | delay <ms> | faults off |\n"
-        "          sensor-faults <bits> | ignition on|off | boot [clear] | status | help");
+        "          sensor-faults <bits> | ignition on|off | boot [clear] |\n"
+        "          password <pw> [installer] | password off |\n"
+        "          service <hours> [remaining minutes] [block] | status | help");
 }
 
 QString SimConsole::execute(const QString &line) {
@@ -23,7 +25,7 @@ QString SimConsole::execute(const QString &line) {
     const int value = words.size() > 1 ? words.at(1).toInt(&ok, 0) : 0;
     if (words.size() > 1 && !ok && command != QLatin1String("drive") &&
         command != QLatin1String("faults") && command != QLatin1String("ignition") &&
-        command != QLatin1String("boot"))
+        command != QLatin1String("boot") && command != QLatin1String("password"))
         return QStringLiteral("error: not a number: %1").arg(words.at(1));
 
     if (command == QLatin1String("start")) {
@@ -68,6 +70,16 @@ QString SimConsole::execute(const QString &line) {
             .arg(m_ecu.reportedWorkMode())
             .arg(m_ecu.statusWord(), 4, 16, QLatin1Char('0'))
             .arg(m_ecu.isPlugged() ? QStringLiteral("yes") : QStringLiteral("no"));
+    } else if (command == QLatin1String("password")) {
+        if (words.size() < 2)
+            return QStringLiteral("error: password <pw> [installer] | password off");
+        const QString password =
+            words.at(1).toLower() == QLatin1String("off") ? QString() : words.at(1);
+        QString error;
+        if (!m_ecu.protectWith(password, words.mid(2).join(QLatin1Char(' ')), &error))
+            return QStringLiteral("error: ") + error;
+    } else if (command == QLatin1String("service")) {
+        return setServiceTime(words.mid(1));
     } else if (command == QLatin1String("help")) {
         return help();
     } else {
@@ -93,4 +105,21 @@ QString SimConsole::setFault(const QString &name, int value) {
         return QStringLiteral("error: unknown command %1 (try help)").arg(name);
     m_ecu.faults().setSettings(faults);
     return {};
+}
+
+// service <hours> [remaining minutes] [block]: the countdown as the ECU keeps it; remaining
+// 0 makes the service due.
+QString SimConsole::setServiceTime(const QStringList &args) {
+    bool ok = !args.isEmpty();
+    const int hours = args.value(0).toInt(&ok);
+    bool remainingOk = true;
+    const int remaining = args.size() > 1 ? args.at(1).toInt(&remainingOk) : hours * 60;
+    if (!ok || !remainingOk || hours < 0 || hours > 32000 || remaining < 0)
+        return QStringLiteral("error: service <hours 0..32000> [remaining minutes] [block]");
+    EcuSimulator::ServiceTime st = m_ecu.serviceTime();
+    st.setHours = static_cast<quint16>(hours);
+    st.remainingMinutes = static_cast<quint32>(remaining);
+    st.blockGas = args.value(2).toLower() == QLatin1String("block");
+    m_ecu.setServiceTime(st);
+    return QStringLiteral("ok");
 }

@@ -17,6 +17,7 @@ public:
 
 private:
     QString setFault(const QString &name, int value);
+    QString setServiceTime(const QStringList &args);
 
     EcuSimulator &m_ecu;
     PtyServer *m_server;

@@ -100,6 +100,12 @@ void addOptions(QCommandLineParser &parser) {
          QStringLiteral("Boot loader version, 0..255 (default 17 = 0.17; below 5 asks for an "
                         "ignition cycle)."),
          QStringLiteral("n"), QStringLiteral("17")},
+        {QStringLiteral("password"),
+         QStringLiteral("Protect the ECU with this access password (1..8 characters)."),
+         QStringLiteral("pw")},
+        {QStringLiteral("installer"),
+         QStringLiteral("Installer's name in the password note (with --password)."),
+         QStringLiteral("name")},
         {QStringLiteral("write-firmware"),
          QStringLiteral("Write a firmware file for this boot loader to path (version from "
                         "--file-version) before serving."),
@@ -233,6 +239,16 @@ int main(int argc, char *argv[]) {
         static_cast<quint8>(qBound(0, intOption(parser, QStringLiteral("boot-version"), 17), 255));
     if (parser.isSet(QStringLiteral("write-firmware")) && !writeFirmware(parser, ecu))
         return 1;
+    if (parser.isSet(QStringLiteral("password"))) {
+        QString error;
+        const QString password = parser.value(QStringLiteral("password"));
+        if (password.isEmpty() ||
+            !ecu.protectWith(password, parser.value(QStringLiteral("installer")), &error)) {
+            QTextStream(stderr) << "kestro-ecusim: --password: "
+                                << (error.isEmpty() ? QStringLiteral("empty") : error) << Qt::endl;
+            return 1;
+        }
+    }
 
     PtyServer server(&ecu);
     server.setPaced(!parser.isSet(QStringLiteral("fast")));

@@ -85,6 +85,7 @@ private slots:
     void unplugRemovesLinkAndReplugRestores();
     void commandsOnStandardInput();
     void helpExplainsFlags();
+    void passwordProtectsTheEcu();
 };
 
 void TestEcuSimPty::answersConnectThroughPty() {
@@ -168,6 +169,27 @@ void TestEcuSimPty::helpExplainsFlags() {
     for (const char *flag : {"--firmware", "--model", "--seed", "--fast", "--link", "--drop",
                              "--corrupt", "--noise", "--delay", "--unplug-after"})
         QVERIFY2(help.contains(QLatin1String(flag)), flag);
+}
+
+// --password starts a protected ECU; a password the ECU cannot hold is refused at start.
+void TestEcuSimPty::passwordProtectsTheEcu() {
+    SimProcess sim;
+    const QString device =
+        sim.start({QStringLiteral("--fast"), QStringLiteral("--password"), QStringLiteral("pw7"),
+                   QStringLiteral("--installer"), QStringLiteral("Ann")});
+    QVERIFY(!device.isEmpty());
+    RawLine line(device);
+    const QByteArray reply = line.ask(simple(50), 67);
+    QCOMPARE(reply.size(), 67);
+    QVERIFY(Frame::hasValidChecksum(reply));
+    QCOMPARE(reply.mid(2, 8), QByteArray("pw7\xFF\xFF\xFF\xFF\xFF"));
+    QVERIFY(reply.mid(20, 5).startsWith("/Ann\xFF"));
+
+    QProcess refused;
+    refused.start(simulatorPath(), {QStringLiteral("--password"), QStringLiteral("ninechars")});
+    QVERIFY(refused.waitForFinished(5000));
+    QCOMPARE(refused.exitCode(), 1);
+    QVERIFY(refused.readAllStandardError().contains("at most 8"));
 }
 
 QTEST_GUILESS_MAIN(TestEcuSimPty)

@@ -14,6 +14,7 @@ private slots:
     void ignitionAndBootLoader();
     void badInputIsAnswered_data();
     void badInputIsAnswered();
+    void passwordAndServiceTime();
 };
 
 void TestSimConsole::faultCommands_data() {
@@ -82,6 +83,12 @@ void TestSimConsole::badInputIsAnswered_data() {
     QTest::addColumn<QString>("line");
     QTest::newRow("unknown") << "explode";
     QTest::newRow("not a number") << "throttle lots";
+    QTest::newRow("password too long") << "password abcdefghi";
+    QTest::newRow("password of code 255") << QStringLiteral("password a\u00FFb");
+    QTest::newRow("password missing") << "password";
+    QTest::newRow("service without hours") << "service";
+    QTest::newRow("service hours not a number") << "service many";
+    QTest::newRow("service beyond range") << "service 32001";
 }
 
 void TestSimConsole::badInputIsAnswered() {
@@ -90,6 +97,31 @@ void TestSimConsole::badInputIsAnswered() {
     SimConsole console(ecu);
     QVERIFY(console.execute(line).startsWith(QLatin1String("error:")));
     QCOMPARE(ecu.engine().throttle(), 0);
+    QCOMPARE(ecu.password(), QByteArray(EcuSimulator::PasswordLength, char(0xFF)));
+    QCOMPARE(int(ecu.serviceTime().setHours), 0);
+}
+
+// A protected ECU and a run-out service time can be set up by hand.
+void TestSimConsole::passwordAndServiceTime() {
+    EcuSimulator ecu;
+    SimConsole console(ecu);
+    QCOMPARE(console.execute(QStringLiteral("password ab12 Bob Smith")), QStringLiteral("ok"));
+    QCOMPARE(ecu.password().left(8), QByteArray("ab12\xFF\xFF\xFF\xFF"));
+    const QByteArray note = ecu.password().mid(8);
+    QCOMPARE(note.mid(2, 1), QByteArray("."));
+    QVERIFY(note.mid(10).startsWith("/Bob Smith\xFF"));
+    QCOMPARE(ecu.password().size(), EcuSimulator::PasswordLength);
+
+    QCOMPARE(console.execute(QStringLiteral("password off")), QStringLiteral("ok"));
+    QCOMPARE(ecu.password(), QByteArray(EcuSimulator::PasswordLength, char(0xFF)));
+
+    QCOMPARE(console.execute(QStringLiteral("service 10 0 block")), QStringLiteral("ok"));
+    QCOMPARE(int(ecu.serviceTime().setHours), 10);
+    QCOMPARE(int(ecu.serviceTime().remainingMinutes), 0);
+    QVERIFY(ecu.serviceTime().blockGas);
+    QCOMPARE(console.execute(QStringLiteral("service 5")), QStringLiteral("ok"));
+    QCOMPARE(int(ecu.serviceTime().remainingMinutes), 300);
+    QVERIFY(!ecu.serviceTime().blockGas);
 }
 
 QTEST_GUILESS_MAIN(TestSimConsole)

@@ -231,6 +231,8 @@ void CorrectionTables::clear(Kind kind) {
 
 void CorrectionTables::injectorTypeChosen() {
     writeFactory(Kind::OffSet_Gas);
+    // Not for the next write, but a change the installer may take back.
+    emit edited(Kind::OffSet_Gas);
 }
 
 bool CorrectionTables::takeModified() {

@@ -57,7 +57,7 @@ public:
     // Clear: 1.00 or 0.00 everywhere.
     void clear(Kind kind);
     // Choose_Inject_Type: OffSet_Gas gets the factory values for the new type (not marked
-    // modified).
+    // modified; an undo step like an edit).
     void injectorTypeChosen();
 
     // Condition 205: returns Tables_Modified and clears it.

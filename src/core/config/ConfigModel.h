@@ -35,6 +35,10 @@ public:
         edit([&](Configuration_Class &c) { c.*member = std::forward<V>(value); });
     }
 
+    // True while the signals of a replace() are being emitted: followers that react only to
+    // the installer's edits skip those.
+    bool replacing() const { return m_replaced; }
+
     // Calls follower now and after every change, for as long as context lives.
     void follow(QObject *context, const std::function<void(const Configuration_Class &)> &follower);
 

@@ -53,6 +53,21 @@ bool expired(const Configuration_Class &config) {
     return config.ST_Set > 0 && config.ST_Remains == 0;
 }
 
+void applyMileage(Configuration_Class &config, int mileageKm, int speedKmh) {
+    config.ST_Speed = std::clamp(speedKmh, 0, MaxSpeed);
+    const int hours = hoursForMileage(mileageKm, config.ST_Speed);
+    if (hours >= 0)
+        config.ST_Set = hours;
+}
+
+QString remainsText(int minutes) {
+    return QString::number(minutes / 60.0, 'f', 2);
+}
+
+bool blockMessageDecided(const Configuration_Class &config) {
+    return expired(config);
+}
+
 void set(Configuration_Class &config) {
     config.ST_Remains = config.ST_Set * 60;
 }

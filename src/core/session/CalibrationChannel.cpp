@@ -11,6 +11,7 @@
 #include "settings/Settings_Class.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,24 @@ CalibrationChannel::CalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
             emit offsetAdjustChanged(m_shownOffset);
         }
     });
+    // The installer's choices in the configuration reshape the calibration: the enrichment
+    // option the map (its time only while the shape is on; switching off restores the
+    // backup), a new injector type the gas offsets. A record taken whole from a file or the
+    // ECU comes with its own map and tables.
+    connect(&config.model(), &ConfigModel::fieldChanged, this, [this](const ConfigField &field) {
+        if (m_config.model().replacing())
+            return;
+        if (field.key == QLatin1String("PI_Enrichment_ON") ||
+            (field.key == QLatin1String("PI_Enrichment_MS") && m_config.record().PI_Enrichment_ON))
+            m_enrichmentEdited = true;
+        else if (field.key == QLatin1String("Inject_Type"))
+            m_tables.injectorTypeChosen();
+    });
+    connect(&config.model(), &ConfigModel::changed, this, [this] {
+        if (std::exchange(m_enrichmentEdited, false))
+            applyEnrichment();
+    });
+    connect(&config, &ConfigChannel::factoryReset, this, &CalibrationChannel::factoryReset);
     connect(&m_editor, &MapEditor::mouseEditFinished, this,
             &CalibrationChannel::transmitAfterMouseEdit);
     // With Transmit_Now an undo of the map is sent like the edit it takes back.
@@ -156,6 +175,15 @@ void CalibrationChannel::setDefault() {
     m_config.model().set(&Configuration_Class::Offset_Adjust_CLB, 0);
 }
 
+void CalibrationChannel::factoryReset(bool withMap) {
+    m_tables.setFactoryAll();
+    if (!withMap)
+        return;
+    m_editor.deselect();
+    m_map.CLB_Set_Default();
+    m_config.model().set(&Configuration_Class::Offset_Adjust_CLB, 0);
+}
+
 int CalibrationChannel::offsetAdjust() const {
     return m_config.record().Offset_Adjust_CLB;
 }
@@ -178,6 +206,11 @@ void CalibrationChannel::applyEnrichment() {
 void CalibrationChannel::followLive() {
     const LiveData &live = m_ecu.connection().liveData().data();
     m_tables.followLive(live);
+    const CalibrationPageValues values = CalibrationPageValues::fromLiveData(live);
+    if (!(values == m_pageValues)) {
+        m_pageValues = values;
+        emit pageValuesChanged();
+    }
     const QPoint point(live.petrolAvg,
                        live.gasMode() ? live.gasFactor * CalibrationMap::FactorOne / 128 : 0);
     if (point == m_livePoint && live.gasMode() == m_liveGas)

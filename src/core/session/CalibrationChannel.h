@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/CalibrationMapModel.h"
+#include "calibration/CalibrationPageValues.h"
 #include "calibration/CorrectionTables.h"
 #include "calibration/EditHistory.h"
 #include "calibration/MapEditor.h"
@@ -44,6 +45,9 @@ public:
     bool transmit();
     // Button_CLB_Default: the default map (one undo step), Offset_Adjust_CLB 0.
     void setDefault();
+    // The configuration's factory reset: factory tables (marked for the next write) and, with
+    // withMap, the default map and Offset_Adjust_CLB 0. A fresh edit history either way.
+    void factoryReset(bool withMap);
     // UpDown_CLB_Offset_Adjust: Offset_Adjust_CLB one step up or down (within +-1 ms),
     // sent as its parameter.
     void stepOffsetAdjust(int direction);
@@ -57,6 +61,8 @@ public:
     QPoint livePoint() const { return m_livePoint; }
     bool liveGas() const { return m_liveGas; }
     QString statusText() const { return m_status; }
+    // The tab's live value panels for the last live data reply.
+    const CalibrationPageValues &pageValues() const { return m_pageValues; }
 
 signals:
     void busyChanged(bool busy);
@@ -64,6 +70,8 @@ signals:
     void statusChanged(const QString &text);
     // The live point moved (once per live data reply at most).
     void liveChanged();
+    // A live value shown on the tab changed (not emitted for a reply that changes none).
+    void pageValuesChanged();
     void offsetAdjustChanged(int us);
 
 private:
@@ -85,6 +93,8 @@ private:
     bool m_busy = false;
     QPoint m_livePoint;
     bool m_liveGas = false;
+    CalibrationPageValues m_pageValues;
     QString m_status;
     int m_shownOffset = 0;
+    bool m_enrichmentEdited = false;
 };

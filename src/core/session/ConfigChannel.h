@@ -53,7 +53,12 @@ public:
     // exchange ends).
     void requestFullWrite();
 
+    // The record was just reset to its factory values (Default, the password reset): the
+    // correction tables follow, and the calibration map too when withMap.
+    void announceFactoryReset(bool withMap) { emit factoryReset(withMap); }
+
 signals:
+    void factoryReset(bool withMap);
     // The firmware rules of a new identification or of the end of a connection were applied.
     void firmwareRulesApplied();
 

@@ -2,6 +2,7 @@
 
 #include "config/ConfigModel.h"
 #include "config/Key_Store.h"
+#include "dashboard/Dashboard.h"
 #include "link/FirmwareLoader.h"
 #include "link/ScriptCodes.h"
 #include "session/CalibrationChannel.h"
@@ -10,6 +11,7 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/PasswordChannel.h"
+#include "session/PrimingChannel.h"
 #include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
@@ -52,11 +54,11 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_ecu->useSettings(settings_.get());
     m_ports->useSettings(*settings_);
     m_config->useSettings(settings_.get());
-    m_password->useSettings(settings_.get());
     m_dashboard->wireTexts(*m_language);
     wireModelFollowers();
     wireConfigFiles();
     wireLoader();
+    wirePasswordAndPriming();
     m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
@@ -117,6 +119,18 @@ void KestroSession::wireConfigFiles() {
         m_calibration->startUp();
         m_configFiles->loadAtStart();
     });
+}
+
+void KestroSession::wirePasswordAndPriming() {
+    m_password->useSettings(settings_.get());
+    m_password->useStatusList(&m_dashboard->statusMessages(),
+                              [this](const QString &key) { return m_language->text(key); });
+    // Created after the sensor state follows the live data, so a reply is judged by its own
+    // sensor bit.
+    m_priming =
+        std::make_unique<PrimingChannel>(*m_config, m_ecu->connection().liveData(), *settings_);
+    Dashboard &dashboard = m_dashboard->dashboard();
+    m_priming->setReportedPrimingTime([&dashboard] { return dashboard.pump().levellingSeconds(); });
 }
 
 void KestroSession::wireLoader() {

@@ -16,6 +16,7 @@ class FirmwareLoader;
 class Language;
 class MessagePoster;
 class PasswordChannel;
+class PrimingChannel;
 class ScopeChannel;
 class SessionPorts;
 class Settings_Class;
@@ -64,6 +65,8 @@ public:
     FirmwareLoader &loader() { return *m_loader; }
     // The ECU's access password and service time.
     PasswordChannel &password() { return *m_password; }
+    // Priming time and dry start by engine temperature, and their band window.
+    PrimingChannel &priming() { return *m_priming; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -73,6 +76,7 @@ private:
     void wireModelFollowers();
     void markUnservedScriptCodes();
     void wireLoader();
+    void wirePasswordAndPriming();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -88,5 +92,6 @@ private:
     std::unique_ptr<ConfigFileService> m_configFiles;
     std::unique_ptr<FirmwareLoader> m_loader;
     std::unique_ptr<PasswordChannel> m_password;
+    std::unique_ptr<PrimingChannel> m_priming;
     std::unique_ptr<ScopeChannel> m_scope;
 };

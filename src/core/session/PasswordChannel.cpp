@@ -3,6 +3,7 @@
 #include "config/ConfigModel.h"
 #include "config/FactoryDefaults.h"
 #include "config/ServiceTime.h"
+#include "dashboard/KestroMSG_Class.h"
 #include "link/EcuConnection.h"
 #include "link/EcuLink.h"
 #include "link/ScriptCodes.h"
@@ -10,6 +11,8 @@
 #include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
 #include "settings/Settings_Class.h"
+
+#include <algorithm>
 
 PasswordChannel::PasswordChannel(EcuChannel &ecu, ConfigChannel &config,
                                  const QString &passwordsPath, QObject *parent)
@@ -43,12 +46,8 @@ void PasswordChannel::installHooks() {
         m_model.edit([&](Configuration_Class &c) {
             decoded = ServiceTime::decode(m_ecu.link().reply(), c);
         });
-        if (!decoded)
-            return;
-        const Configuration_Class &c = m_model.record();
-        if (ServiceTime::expired(c))
-            emit serviceTimeExpired(c.ST_Block_Gas);
-        emit serviceTimeRead();
+        if (decoded)
+            onServiceTimeDecoded();
     });
     engine.setPayload(ScriptAction::WriteServiceTime,
                       [this] { return ServiceTime::payload(m_model.record()); });
@@ -70,17 +69,74 @@ void PasswordChannel::clearAndDefault() {
     m_model.replace([&](Configuration_Class &c) {
         FactoryDefaults::Set_Defaults(c, m_config.catalogues(), connected);
     });
+    m_config.announceFactoryReset(true);
     requestPasswordAndConfigurationWrite();
+}
+
+void PasswordChannel::useStatusList(KestroMSG_Class *list,
+                                    std::function<QString(const QString &)> text) {
+    m_statusList = list;
+    m_text = std::move(text);
+}
+
+QString PasswordChannel::statusText(const char *key) const {
+    const QString k = QLatin1String(key);
+    const QString t = m_text ? m_text(k) : QString();
+    return t.isEmpty() ? k : t;
+}
+
+void PasswordChannel::onServiceTimeDecoded() {
+    const Configuration_Class &c = m_model.record();
+    if (ServiceTime::expired(c)) {
+        if (m_statusList)
+            m_statusList->add(StatusColour::Fuchsia, statusText(ServiceDueKey));
+        emit serviceTimeExpired(c.ST_Block_Gas);
+    }
+    refreshBlockMessage();
+    emit serviceTimeRead();
+}
+
+void PasswordChannel::refreshBlockMessage() {
+    const Configuration_Class &c = m_model.record();
+    if (!m_statusList || !ServiceTime::blockMessageDecided(c))
+        return;
+    if (c.ST_Block_Gas)
+        m_statusList->add(StatusColour::Fuchsia, statusText(GasBlockedKey));
+    else
+        m_statusList->remove(statusText(GasBlockedKey));
+}
+
+void PasswordChannel::removeServiceMessages() {
+    if (!m_statusList)
+        return;
+    m_statusList->remove(statusText(ServiceDueKey));
+    m_statusList->remove(statusText(GasBlockedKey));
 }
 
 void PasswordChannel::setServiceTime() {
     m_model.edit([](Configuration_Class &c) { ServiceTime::set(c); });
     m_ecu.engine().setRequestedOperation(ScriptOperation::WriteServiceTime);
+    removeServiceMessages();
 }
 
 void PasswordChannel::clearServiceTime() {
     m_model.edit([](Configuration_Class &c) { ServiceTime::clear(c); });
     m_ecu.engine().setRequestedOperation(ScriptOperation::WriteServiceTime);
+    removeServiceMessages();
+}
+
+void PasswordChannel::setServiceHours(int hours) {
+    m_model.set(&Configuration_Class::ST_Set, std::clamp(hours, 0, ServiceTime::MaxHours));
+}
+
+void PasswordChannel::setServiceMileage(int mileageKm, int speedKmh) {
+    m_model.edit(
+        [&](Configuration_Class &c) { ServiceTime::applyMileage(c, mileageKm, speedKmh); });
+}
+
+void PasswordChannel::setServiceBlockGas(bool on) {
+    m_model.set(&Configuration_Class::ST_Block_Gas, on);
+    refreshBlockMessage();
 }
 
 void PasswordChannel::requestServiceTimeRead() {

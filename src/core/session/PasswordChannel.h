@@ -5,9 +5,12 @@
 
 #include <QObject>
 
+#include <functional>
+
 class ConfigChannel;
 class ConfigModel;
 class EcuChannel;
+class KestroMSG_Class;
 class Settings_Class;
 
 // The ECU's access password and service time on the link: the decoders and payloads of their
@@ -20,6 +23,8 @@ public:
                     QObject *parent = nullptr);
 
     void useSettings(Settings_Class *settings);
+    // The status list that shows "time to service" and "gas blocked", with texts by key.
+    void useStatusList(KestroMSG_Class *list, std::function<QString(const QString &)> text);
 
     EcuPassword &password() { return m_password; }
     PasswordMemory &memory() { return m_memory; }
@@ -38,6 +43,14 @@ public:
     void setServiceTime();
     void clearServiceTime();
     void requestServiceTimeRead();
+    // Edits of the service-time group: the hours, the speed or mileage (the hours follow the
+    // mileage), the block box (it travels with the next service-time write).
+    void setServiceHours(int hours);
+    void setServiceMileage(int mileageKm, int speedKmh);
+    void setServiceBlockGas(bool on);
+
+    static constexpr const char *ServiceDueKey = "ST_Message_Din_Indic";
+    static constexpr const char *GasBlockedKey = "ST_Message_Block_Indic";
 
 signals:
     // After a service-time read: the countdown has run out (the status list shows it).
@@ -46,6 +59,10 @@ signals:
 
 private:
     void installHooks();
+    void onServiceTimeDecoded();
+    void refreshBlockMessage();
+    void removeServiceMessages();
+    QString statusText(const char *key) const;
 
     EcuChannel &m_ecu;
     ConfigChannel &m_config;
@@ -53,4 +70,6 @@ private:
     EcuPassword m_password;
     PasswordMemory m_memory;
     bool m_serviceTimeEnabled = true;
+    KestroMSG_Class *m_statusList = nullptr;
+    std::function<QString(const QString &)> m_text;
 };

@@ -1,8 +1,10 @@
 #include "CalibrationTab.h"
 
+#include "CalibrationLivePanels.h"
 #include "MapPicture.h"
 #include "UpDownButtons.h"
 #include "session/CalibrationChannel.h"
+#include "session/DashboardChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
 #include "settings/Settings_Class.h"
@@ -46,12 +48,24 @@ CalibrationTab::CalibrationTab(KestroSession &session, QWidget *parent)
     showSelection();
     showOffsets();
     showBusy(false);
-    // Undo and redo of map and table edits, from any tab of the window.
+    attachHistoryShortcuts();
+}
+
+// Undo and redo of map and table edits from any tab: the shortcuts sit on the window, since a
+// hidden tab's own shortcuts do not fire.
+void CalibrationTab::attachHistoryShortcuts() {
+    QWidget *host = window();
+    if (host == m_shortcutHost)
+        return;
+    qDeleteAll(m_shortcuts);
+    m_shortcuts.clear();
+    m_shortcutHost = host;
     EditHistory &history = m_channel.history();
-    const auto shortcut = [this](const QKeySequence &keys, const char *name) {
-        auto *s = new QShortcut(keys, this);
+    const auto shortcut = [this, host](const QKeySequence &keys, const char *name) {
+        auto *s = new QShortcut(keys, host);
         s->setObjectName(QLatin1String(name));
         s->setContext(Qt::WindowShortcut);
+        m_shortcuts.append(s);
         return s;
     };
     connect(shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), "Shortcut_Undo"), &QShortcut::activated,
@@ -60,6 +74,12 @@ CalibrationTab::CalibrationTab(KestroSession &session, QWidget *parent)
          {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Y), "Shortcut_Redo"},
           std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), "Shortcut_Redo2"}})
         connect(shortcut(keys, name), &QShortcut::activated, &history, &EditHistory::redo);
+}
+
+bool CalibrationTab::event(QEvent *event) {
+    if (event->type() == QEvent::ParentChange)
+        attachHistoryShortcuts();
+    return TabPage::event(event);
 }
 
 QPushButton *CalibrationTab::addButton(const char *name, const QString &caption, int x) {
@@ -158,6 +178,10 @@ void CalibrationTab::build() {
     layout->setContentsMargins(8, 44, 8, 8);
     layout->addWidget(m_picture, 0, 0);
     layout->addLayout(side, 0, 1);
+    layout->addWidget(
+        new CalibrationLivePanels(m_channel, session().dashboard(), session().language(), this), 1,
+        0, 1, 2);
+    layout->setRowStretch(0, 1);
     layout->setColumnStretch(0, 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include "shell/TabPage.h"
 
+#include <QList>
+
 class CalibrationChannel;
 class MapPicture;
 class QCheckBox;
@@ -9,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 
 // The Calibration tab: the map picture (Image_CLB) with its point, position and offset
 // displays, the grid switch, Default / Receive / Transmit (Save and Load are added by the
@@ -23,10 +26,12 @@ public:
     bool pageKeyPressed(QKeyEvent *event) override;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void build();
+    void attachHistoryShortcuts();
     QPushButton *addButton(const char *name, const QString &caption, int x);
     QLineEdit *addEdit(const char *name, const QColor &colour);
     void showSelection();
@@ -46,4 +51,6 @@ private:
     QCheckBox *m_grid = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
+    QWidget *m_shortcutHost = nullptr;
+    QList<QShortcut *> m_shortcuts;
 };

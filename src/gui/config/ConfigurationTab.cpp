@@ -188,6 +188,7 @@ void ConfigurationTab::Button_CFG_DefaultClick() {
             c, config.catalogues(), ecuConnected(), config.windowActivated(), settings.Transmit_Now,
             settings.Save_Load_Data);
     });
+    config.announceFactoryReset(outcome.resetMap);
     if (outcome.transmitConfig)
         config.requestFullWrite();
 }

@@ -9,6 +9,26 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The car group's "Setting password" button, when the tab has none of its own.
+QAbstractButton *addPasswordButton(QWidget &root, const QString &caption) {
+    auto *car = root.findChild<QWidget *>(QStringLiteral("GroupBox_CFG_Car"));
+    if (!car)
+        return nullptr;
+    auto *button =
+        new QPushButton(caption.isEmpty() ? QStringLiteral("Setting password") : caption, car);
+    button->setObjectName(QStringLiteral("Button_CFG_Car_Password"));
+    button->setEnabled(false); // until an ECU is connected
+    if (!car->layout())
+        new QVBoxLayout(car);
+    car->layout()->addWidget(button);
+    return button;
+}
+
+} // namespace
 
 PasswordLockView::PasswordLockView(KestroSession &session, TForm_KestroGAS &window, QObject *parent)
     : QObject(parent)
@@ -22,8 +42,10 @@ PasswordLockView::PasswordLockView(KestroSession &session, TForm_KestroGAS &wind
     connect(&password, &EcuPassword::blockChanged, this, &PasswordLockView::applyLock);
     connect(&password, &EcuPassword::windowRequested, m_form, &TForm_PSW::showMode);
     connect(m_form, &TForm_PSW::closed, this, &PasswordLockView::applyLock);
-    if (auto *button =
-            window.findChild<QAbstractButton *>(QStringLiteral("Button_CFG_Car_Password")))
+    auto *button = window.findChild<QAbstractButton *>(QStringLiteral("Button_CFG_Car_Password"));
+    if (!button)
+        button = addPasswordButton(window, language.text(u"Button_CFG_Car_Password"));
+    if (button)
         connect(button, &QAbstractButton::clicked, m_form, &TForm_PSW::open);
 }
 

@@ -4,6 +4,8 @@
 #include "SimulatedPort.h"
 #include "SimulatorPortSource.h"
 #include "config/ConfigFileCommands.h"
+#include "config/PrimingBandsView.h"
+#include "config/ServiceTimeGroup.h"
 #include "dashboard/AveragingGroup.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
@@ -123,6 +125,8 @@ void MainWindowWiring::wireConfiguration() {
     m_window.setFeatureLevelCheck(
         [&connection](int level) { return connection.identification().hasFeatureLevel(level); });
     new ConfigFileCommands(m_session, m_window);
+    new PrimingBandsView(m_session, m_window, this);
+    ServiceTimeGroup::addTo(m_session, m_window);
 }
 
 void MainWindowWiring::wireLoader() {

@@ -197,6 +197,33 @@ private slots:
         QVERIFY(!c.ST_Block_Gas);
     }
 
+    // The speed and mileage editors set the hours; without a speed the hours stay.
+    void mileageEditsSetTheHours_data() {
+        QTest::addColumn<int>("mileage");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("hours");
+        QTest::newRow("10000 km at 50") << 10000 << 50 << 200;
+        QTest::newRow("rounded down") << 10030 << 40 << 250;
+        QTest::newRow("less than an hour") << 30 << 40 << 0;
+        QTest::newRow("speed 0 keeps the hours") << 10000 << 0 << 7;
+        QTest::newRow("beyond the largest interval") << 6400000 << 5 << 32000;
+    }
+    void mileageEditsSetTheHours() {
+        QFETCH(int, mileage);
+        QFETCH(int, speed);
+        QFETCH(int, hours);
+        Configuration_Class c;
+        c.ST_Set = 7;
+        ServiceTime::applyMileage(c, mileage, speed);
+        QCOMPARE(c.ST_Set, hours);
+        QCOMPARE(c.ST_Speed, speed);
+        // The largest interval at the highest speed still shows its true mileage.
+        c.ST_Set = ServiceTime::MaxHours;
+        c.ST_Speed = ServiceTime::MaxSpeed;
+        QVERIFY(ServiceTime::mileage(c) <= ServiceTime::MaxMileage);
+        QCOMPARE(ServiceTime::remainsText(90), QStringLiteral("1.50"));
+    }
+
     void rememberedPasswordsHoldNoSecret() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Passwords.txt"));

@@ -1,11 +1,14 @@
 #include "SimChannelRig.h"
+#include "calibration/CorrectionFactory.h"
 #include "calibration/MapFrame.h"
+#include "config/ConfigModel.h"
 #include "link/ScriptCodes.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "session/PasswordChannel.h"
 #include "settings/Settings_Class.h"
 
 #include <QFile>
@@ -211,6 +214,124 @@ private slots:
                 text.indexOf(QLatin1String("Offset_Adjust_CLB")));
         QVERIFY(text.indexOf(QLatin1String("OffSet_Petrol_21_12")) <
                 text.indexOf(QLatin1String("Petrol_Point_0")));
+    }
+
+    // The enrichment editors reshape the map and switching the option off brings the map back;
+    // a record taken whole from a file keeps the file's map.
+    void enrichmentFollowsTheEditors() {
+        QTemporaryDir dir;
+        KestroSession session(AppState(dir.path(), QStringLiteral("Demo")));
+        session.load();
+        CalibrationChannel &calibration = session.calibration();
+        ConfigModel &model = session.config().model();
+        calibration.map().replace(CalibrationMap::defaults());
+        model.set(&Configuration_Class::PI_Enrichment_MS, 10);
+
+        model.set(&Configuration_Class::PI_Enrichment_ON, true);
+        CalibrationMap shaped = CalibrationMap::defaults();
+        shaped.Petrol_Point = {0, 2000, 4000, 6000, 10000, 13750, 17500, 21250, 25000};
+        shaped.Factor_Point = {10000, 10000, 10000, 10000, 10000, 7500, 5000, 2500, 0};
+        QCOMPARE(calibration.map().map(), shaped);
+        QCOMPARE(calibration.map().Knik_Point(), 4);
+        QCOMPARE(*calibration.map().Enrichment_Backup(), CalibrationMap::defaults());
+        QCOMPARE(calibration.history().undoCount(), 1);
+
+        model.set(&Configuration_Class::PI_Enrichment_ON, false);
+        QCOMPARE(calibration.map().map(), CalibrationMap::defaults());
+        QCOMPARE(calibration.map().Knik_Point(), 0);
+
+        // An unrelated field, or a new time while the shape is off, leaves the map alone.
+        model.set(&Configuration_Class::PI_Enrichment_RPM, 2000);
+        calibration.map().edit(ecuMap());
+        model.set(&Configuration_Class::PI_Enrichment_MS, 12);
+        QCOMPARE(calibration.map().map(), ecuMap());
+        model.set(&Configuration_Class::PI_Enrichment_MS, 10);
+        calibration.map().edit(CalibrationMap::defaults());
+        QCOMPARE(calibration.map().map(), CalibrationMap::defaults());
+
+        // A file with the option on loads its configuration and its own map unshaped.
+        calibration.map().edit(ecuMap());
+        model.set(&Configuration_Class::PI_Enrichment_ON, true);
+        const CalibrationMap shapedEcuMap = calibration.map().map();
+        QVERIFY(shapedEcuMap != ecuMap());
+        const QString path = dir.filePath(QStringLiteral("enriched.cfg"));
+        ConfigFile &file = session.configFiles().file();
+        QVERIFY(file.Save_Config(path));
+        model.set(&Configuration_Class::PI_Enrichment_ON, false);
+        QCOMPARE(calibration.map().map(), ecuMap());
+        QVERIFY(file.Load_Config(path, ConfigFile::LoadScope::ConfigurationAndMap, false));
+        QVERIFY(session.config().record().PI_Enrichment_ON);
+        QCOMPARE(calibration.map().map(), shapedEcuMap);
+    }
+
+    // Choosing an injector type brings that type's gas offsets (an undo step, not marked for
+    // the next write); a file's type comes with the file's own tables.
+    void injectorTypeBringsItsOffsets() {
+        QTemporaryDir dir;
+        KestroSession session(AppState(dir.path(), QStringLiteral("Demo")));
+        session.load();
+        CalibrationChannel &calibration = session.calibration();
+        CorrectionTables &tables = calibration.tables();
+        ConfigChannel &config = session.config();
+        CorrectionTable &offsets = tables.table(CorrectionTable::Kind::OffSet_Gas);
+        auto choose = [&](int position) {
+            config.model().edit([&](Configuration_Class &c) {
+                config.catalogues().Choose_Inject_Type(c, position);
+            });
+        };
+        choose(2);
+        offsets.Commit_Cell(0, 0, QStringLiteral("2.22"));
+        tables.takeModified();
+        const QVector<int> edited = offsets.values();
+
+        choose(1);
+        QCOMPARE(offsets.value(0, 0), CorrectionFactory::offsetGasA()[0][0]);
+        QCOMPARE(offsets.value(11, 19), CorrectionFactory::offsetGasA()[11][19]);
+        QVERIFY(!tables.Tables_Modified());
+        calibration.history().undo();
+        QCOMPARE(offsets.values(), edited);
+
+        choose(2);
+        QCOMPARE(offsets.value(0, 0), CorrectionFactory::offsetGasB()[0][0]);
+        offsets.Commit_Cell(5, 5, QStringLiteral("0.07"));
+        const QVector<int> saved = offsets.values();
+        const QString path = dir.filePath(QStringLiteral("typeB.cfg"));
+        QVERIFY(session.configFiles().file().Save_Config(path));
+        choose(1);
+        QVERIFY(session.configFiles().file().Load_Config(
+            path, ConfigFile::LoadScope::ConfigurationAndMap, false));
+        QCOMPARE(offsets.values(), saved);
+    }
+
+    // The configuration's factory reset brings the factory tables, and the default map when
+    // the map goes with the configuration; the password reset always takes the map.
+    void factoryResetTakesTheCalibration() {
+        QTemporaryDir dir;
+        KestroSession session(AppState(dir.path(), QStringLiteral("Demo")));
+        session.load();
+        CalibrationChannel &calibration = session.calibration();
+        CorrectionTables &tables = calibration.tables();
+        CorrectionTable &factors = tables.table(CorrectionTable::Kind::Cor_Factor);
+        auto editAll = [&] {
+            calibration.map().edit(ecuMap());
+            factors.Commit_Cell(2, 3, QStringLiteral("0.33"));
+            session.config().model().set(&Configuration_Class::Offset_Adjust_CLB, 300);
+            tables.takeModified();
+        };
+
+        editAll();
+        session.config().announceFactoryReset(false);
+        QCOMPARE(factors.value(2, 3), CorrectionFactory::corFactor(2, 3));
+        QVERIFY(tables.Tables_Modified());
+        QCOMPARE(calibration.map().map(), ecuMap());
+        QCOMPARE(calibration.offsetAdjust(), 300);
+
+        editAll();
+        session.password().clearAndDefault();
+        QCOMPARE(factors.value(2, 3), CorrectionFactory::corFactor(2, 3));
+        QCOMPARE(calibration.map().map(), CalibrationMap::defaults());
+        QCOMPARE(calibration.offsetAdjust(), 0);
+        QVERIFY(!calibration.history().canUndo());
     }
 
     void offsetAdjustSteps() {

@@ -14,10 +14,15 @@
 
 namespace {
 
+constexpr int ReadIdent = 48;
 constexpr int ReadLive = 49;
 constexpr int ReadPassword = 50;
 constexpr int ReadServiceTime = 51;
 constexpr int ReadCarNum = 52;
+constexpr int ReadParams = 53;
+constexpr int ReadMap = 54;
+constexpr int ReadCorrection = 55;
+constexpr int ReadParams2 = 62;
 constexpr int Announce = 35;
 constexpr int WritePassword = 56;
 constexpr int WriteServiceTime = 57;
@@ -105,6 +110,17 @@ private slots:
             QVERIFY(bench.commands.indexOf(ReadPassword) < bench.commands.indexOf(ReadLive));
         if (serviceTime)
             QVERIFY(bench.commands.indexOf(ReadServiceTime) < bench.commands.indexOf(ReadCarNum));
+        // The whole conversation on the wire: identification, password block, live data once,
+        // service time, car number, parameters, map, correction tables, second block.
+        QList<int> expected{ReadIdent};
+        if (checkOn)
+            expected << ReadPassword;
+        expected << ReadLive;
+        if (serviceTime)
+            expected << ReadServiceTime;
+        expected << ReadCarNum << ReadParams << ReadMap << ReadCorrection << ReadParams2;
+        const qsizetype from = bench.commands.indexOf(ReadIdent);
+        QCOMPARE(bench.commands.mid(from, expected.size()), expected);
         const Configuration_Class &c = bench.session.config().record();
         QCOMPARE(c.ST_Set, serviceTime ? 120 : 0);
         QCOMPARE(c.ST_Remains, serviceTime ? 90 : 0);

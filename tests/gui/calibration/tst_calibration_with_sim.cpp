@@ -3,6 +3,8 @@
 #include "calibration/MapFrame.h"
 #include "calibration/MapPicture.h"
 #include "config/ConfigFileCommands.h"
+#include "dashboard/ValuePanel.h"
+#include "link/LiveDataDecoder.h"
 #include "session/CalibrationChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +130,31 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return commands(from).contains(ReadMapCommand); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return pollingAfter(from); }, 5000));
         QCOMPARE(calibration().map().map(), edited);
+    }
+
+    // The live panels show the working point of every reply; the map picture is not redrawn
+    // for it.
+    void livePanelsFollowTheEngine() {
+        LiveDataDecoder &decoder = session_->ecu().connection().liveData();
+        auto *picture = window_->findChild<MapPicture *>("Image_CLB");
+        QTest::qWait(20);
+        const int renders = picture->cacheRenders();
+        QSignalSpy decoded(&decoder, &LiveDataDecoder::decoded);
+        QVERIFY(decoded.wait(3000));
+        const LiveData &d = decoder.data();
+        QVERIFY(d.rpm > 0);
+        const auto shown = [this](const char *name) {
+            auto *panel = window_->findChild<ValuePanel *>(QLatin1String(name));
+            return panel ? panel->text() : QString();
+        };
+        QCOMPARE(shown("Panel_CLB_RPM"), QString::number(d.rpm));
+        QCOMPARE(shown("Panel_CLB_Petrol"), QString::number((d.petrolAvg / 10) / 100.0, 'f', 2));
+        QCOMPARE(shown("Panel_CLB_Power"), QString::number(d.supplyVolt / 100.0, 'f', 2));
+        QCOMPARE(shown("Panel_CLB_Pressure"), QString::number(d.pressure / 100.0, 'f', 2));
+        QCOMPARE(shown("Panel_CLB_Factor"),
+                 QString::number((d.gasFactor * 100 / 128) / 100.0, 'f', 2));
+        QVERIFY(window_->findChild<ValuePanel *>("Panel_CLB_Pump_Status"));
+        QCOMPARE(picture->cacheRenders(), renders);
     }
 
     // Saves the Calibration tab and one correction table as docs pictures when

@@ -10,6 +10,7 @@
 #include "shell/TForm_KestroGAS.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,12 +26,15 @@ namespace {
 // a password.
 struct Program {
     QTemporaryDir dir;
+    QString startDir;
     std::unique_ptr<KestroSession> session;
     std::unique_ptr<TForm_KestroGAS> window;
     SimulatorPortSource simulator;
 
-    explicit Program(const PasswordBlock &left) {
-        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
+    // folder: the start folder of an earlier program (the same PC), else a new one.
+    explicit Program(const PasswordBlock &left, const QString &folder = QString())
+        : startDir(folder.isEmpty() ? dir.path() : folder) {
+        QFile ini(QDir(startDir).filePath(QStringLiteral("Demo.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n");
         ini.close();
@@ -40,7 +44,7 @@ struct Program {
         simulator.simulator().setPassword(left.payload());
         simulator.setFastMode(true);
 
-        session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
+        session = std::make_unique<KestroSession>(AppState(startDir, QStringLiteral("Demo")));
         session->load();
         window = std::make_unique<TForm_KestroGAS>(*session);
         new MainWindowWiring(*session, *window);
@@ -103,6 +107,42 @@ private slots:
         QCOMPARE(form->mode(), EcuPassword::Mode::Result);
         QVERIFY(p.otherTabsEnabled());
         QVERIFY(!QFile::exists(p.dir.filePath(QStringLiteral("Passwords.txt"))));
+    }
+
+    // "Remember" keeps the password on this PC: the next connection to the ECU unlocks by
+    // itself, and the file holds no trace of the password.
+    void rememberedPasswordUnlocksTheNextConnection() {
+        QString folder;
+        {
+            Program first(installed());
+            QVERIFY(first.connectedAndRead());
+            TForm_PSW *form = first.form();
+            QTRY_VERIFY(form->isVisible());
+            QVERIFY(form->CheckBox_PSW_Save->isChecked());
+            QTest::keyClicks(form->Edit_PSW_Input, QStringLiteral("k9"));
+            QTest::keyClick(form->Edit_PSW_Input, Qt::Key_Return);
+            QVERIFY(first.otherTabsEnabled());
+            folder = first.dir.path();
+            first.dir.setAutoRemove(false);
+        }
+        QFile file(QDir(folder).filePath(QStringLiteral("Passwords.txt")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("k9"));
+        file.close();
+
+        Program next(installed(), folder);
+        QVERIFY(next.connectedAndRead());
+        QVERIFY(next.otherTabsEnabled());
+        QVERIFY(!next.form()->isVisible());
+        QCOMPARE(next.form()->Edit_PSW_pass1->text(), QStringLiteral("k9"));
+        // The car section's button opens the window on the known password.
+        auto *button =
+            next.window->findChild<QPushButton *>(QStringLiteral("Button_CFG_Car_Password"));
+        QVERIFY(button && button->isEnabled());
+        button->click();
+        QVERIFY(next.form()->isVisible());
+        QCOMPARE(next.form()->mode(), EcuPassword::Mode::Set);
+        QDir(folder).removeRecursively();
     }
 
     void establishAndDeleteThroughTheWindow() {

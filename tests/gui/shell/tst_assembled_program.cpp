@@ -1,10 +1,15 @@
 #include "EcuSimulator.h"
 #include "SimEncoding.h"
 #include "SimulatorPortSource.h"
+#include "calibration/CorrectionFactory.h"
+#include "calibration/CorrectionTablesPanel.h"
+#include "calibration/MapFrame.h"
+#include "calibration/MapPicture.h"
 #include "config/ConfigModel.h"
 #include "dashboard/GeneralDashboard.h"
 #include "dashboard/InjectorRowsPanel.h"
 #include "dashboard/ValuePanel.h"
+#include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
@@ -16,8 +21,11 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +36,8 @@ namespace {
 constexpr int PressureC1 = 5000; // another pressure sensor than the factory one
 constexpr int TemperatureParam = 110;
 constexpr int SensitivityParam = 70;
+constexpr int ReadMapCommand = 54;
+constexpr int LiveCommand = 49;
 
 // The real session and main window, connected to a simulated 6-cylinder ECU with its own
 // pressure sensor, in a start folder that holds the simulator's temperature table.
@@ -150,6 +160,96 @@ private slots:
         simulatorOn->setChecked(false);
         QVERIFY(!p.session->ports().ports().contains(QStringLiteral("SIM")));
         QTRY_VERIFY_WITH_TIMEOUT(!p.session->ecu().connection().EcuConnected(), 5000);
+    }
+
+    // The Calibration tab and the correction tables in the assembled window: a mouse drag and
+    // a block step are one undo step each, the enrichment switch reshapes the map, and the
+    // Calibration tab's Transmit puts map and tables into the ECU.
+    void calibrationEditsUndoAndTransmit() {
+        Program p(true);
+        // Edits start once the connection's reads are done and the polling runs.
+        QList<int> commands;
+        EcuLink &link = p.session->ecu().link();
+        connect(&link, &EcuLink::goodReply, p.window.get(),
+                [&] { commands << quint8(link.ActiveRequest().at(1)); });
+        QVERIFY(p.connectedAndRead());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return commands.contains(ReadMapCommand) && commands.size() >= 2 &&
+                       commands.last() == LiveCommand &&
+                       commands.at(commands.size() - 2) == LiveCommand;
+            },
+            10000));
+        CalibrationChannel &calibration = p.session->calibration();
+        const CalibrationMap read = calibration.map().map();
+        QCOMPARE(MapFrame::payload(read), p.ecu().map());
+
+        p.window->setFocus();
+        QTest::keyClick(p.window.get(), Qt::Key_F3);
+        auto *image = p.window->findChild<MapPicture *>(QStringLiteral("Image_CLB"));
+        const auto at = [&](int t, int f) { return image->widgetPointOf(t, f); };
+        const int t5 = read.Petrol_Point[5];
+        const int f5 = read.Factor_Point[5];
+        QTest::mouseMove(image, at(t5, f5));
+        QTest::mousePress(image, Qt::LeftButton, {}, at(t5, f5));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(image, at(t5, f5 + step * 500));
+        QTest::mouseRelease(image, Qt::LeftButton, {}, at(t5, f5 + 2000));
+        const CalibrationMap dragged = calibration.map().map();
+        QVERIFY(dragged.Factor_Point[5] > f5 + 1500);
+
+        QTest::keyClick(p.window.get(), Qt::Key_F2);
+        auto *panel = p.window->findChild<CorrectionTablesPanel *>();
+        panel->showSection(CorrectionTablesPanel::FirstSection);
+        CorrectionTable &factors = calibration.tables().table(CorrectionTable::Kind::Cor_Factor);
+        const QVector<int> tablesRead = factors.values();
+        QTableView *grid = panel->grid(CorrectionTable::Kind::Cor_Factor);
+        grid->selectionModel()->select(QItemSelection(factors.index(0, 0), factors.index(2, 3)),
+                                       QItemSelectionModel::ClearAndSelect);
+        auto *editor = p.window->findChild<QLineEdit *>(QStringLiteral("Edit_CFG_Factors"));
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Up);
+        const QVector<int> stepped = factors.values();
+        QCOMPARE(stepped.at(0), tablesRead.at(0) + 1);
+
+        const auto undo = [&] { QTest::keyClick(p.window.get(), Qt::Key_Z, Qt::ControlModifier); };
+        const auto redo = [&] { QTest::keyClick(p.window.get(), Qt::Key_Y, Qt::ControlModifier); };
+        p.window->setFocus();
+        undo();
+        QCOMPARE(factors.values(), tablesRead);
+        QCOMPARE(calibration.map().map(), dragged);
+        undo();
+        QCOMPARE(calibration.map().map(), read);
+        redo();
+        redo();
+        QCOMPARE(calibration.map().map(), dragged);
+        QCOMPARE(factors.values(), stepped);
+
+        // The enrichment switch of the Configuration tab reshapes the map about the knee.
+        p.session->config().model().set(&Configuration_Class::PI_Enrichment_MS, 12);
+        QCOMPARE(calibration.map().map(), dragged); // the shape is off: a new time changes nothing
+        auto *enrichment =
+            p.window->findChild<QCheckBox *>(QStringLiteral("CheckBox_CFG_Enrichment_ON"));
+        QVERIFY(enrichment);
+        enrichment->click();
+        QVERIFY(p.session->config().record().PI_Enrichment_ON);
+        QVERIFY(calibration.map().Knik_Point() > 0);
+        QVERIFY(calibration.map().map().Factor_Point[8] < CalibrationMap::Last); // about 0
+        enrichment->click();
+        QCOMPARE(calibration.map().map(), dragged);
+
+        QTest::keyClick(p.window.get(), Qt::Key_F3);
+        p.window->findChild<QPushButton *>(QStringLiteral("Button_CLB_Transmitt"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(p.ecu().map(), MapFrame::payload(dragged), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.ecu().correctionTables(), calibration.tables().payload(),
+                                  10000);
+
+        // The configuration's Default takes the map (it goes with the configuration) and the
+        // tables back to their factory values.
+        p.window->findChild<QPushButton *>(QStringLiteral("Button_CFG_Default"))->click();
+        QCOMPARE(calibration.map().map(), CalibrationMap::defaults());
+        QCOMPARE(factors.value(0, 0), CorrectionFactory::corFactor(0, 0));
+        QVERIFY(calibration.tables().Tables_Modified());
     }
 
     void everyScriptCodeHasAHandler() {
