@@ -52,8 +52,6 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     middle->addWidget(m_stack, 1);
     buildSections();
 
-    outer->addWidget(m_correction);
-
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Label_CFG_Help"));
     m_help->setWordWrap(true);
@@ -114,18 +112,18 @@ QPushButton *ConfigurationTab::commandButton(const char *name, const QString &ca
 
 void ConfigurationTab::buildSections() {
     Language &language = session().language();
-    // The correction tables keep their own place below the sections for now.
     m_correction =
         new CorrectionTablesPanel(session().calibration().tables(), session().language(), this);
     for (const ConfigSection &s : ConfigEditorTable::sections()) {
         const QString caption = language.text(s.captionKey);
         auto *item = new QListWidgetItem(caption.isEmpty() ? s.caption : caption, m_list);
         item->setData(Qt::UserRole, s.captionKey);
+        // The three correction-table sections share one page: the panel shows the section's grid.
         if (s.number >= CorrectionTablesPanel::FirstSection &&
             s.number < CorrectionTablesPanel::FirstSection + 3) {
-            auto *hint = new QLabel(item->text(), m_stack);
-            m_stack->addWidget(hint);
-            m_pages << hint;
+            if (m_stack->indexOf(m_correction) < 0)
+                m_stack->addWidget(m_correction);
+            m_pages << m_correction;
             continue;
         }
         // Groups the Calibration and clients parts fill; each scrolls when taller than the tab.

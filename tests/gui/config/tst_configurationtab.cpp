@@ -1,5 +1,6 @@
 #include "EcuSimulator.h"
 #include "SimulatorPortSource.h"
+#include "calibration/CorrectionTablesPanel.h"
 #include "config/Catalogues.h"
 #include "config/ConfigEditorBinder.h"
 #include "config/ConfigFieldTable.h"
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,6 +274,17 @@ private slots:
         rig.tab.pageKeyPressed(&up);
         rig.tab.pageKeyPressed(&up);
         QCOMPARE(rig.tab.currentSection(), 1);
+    }
+
+    void correctionTablesAreSectionsOfTheList() {
+        TabRig rig;
+        auto *stack = rig.find<QStackedWidget>("Panel_CFG_Options");
+        rig.tab.Select_Section(12);
+        QCOMPARE(stack->currentWidget(), rig.tab.correctionTables());
+        QCOMPARE(rig.tab.correctionTables()->shownKind(), CorrectionTable::Kind(1));
+        rig.tab.Select_Section(14);
+        QVERIFY(stack->currentWidget() != rig.tab.correctionTables());
+        QVERIFY(!rig.tab.correctionTables()->isVisibleTo(&rig.tab));
     }
 
     void brownWireChoiceRelabelsTheSensitivity() {
