@@ -71,6 +71,8 @@ void EngineModel::setGas(quint8 cylinderMask, int mapFactor) {
 
 int EngineModel::trueFactor(int petrolUs) const {
     const int clamped = std::clamp(petrolUs, 0, 25000);
+    if (m_trueCurve)
+        return m_trueCurve(clamped) + m_trueFactorShift;
     return 13000 - clamped * 2000 / 25000 + m_trueFactorShift;
 }
 

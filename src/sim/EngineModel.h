@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <array>
+#include <functional>
 
 // A small engine with its petrol ECU, as the gas ECU sees it through its inputs. Time moves only
 // through step(), so a test can drive it synchronously; the same seed gives the same run.
@@ -43,6 +44,8 @@ public:
     // 0 us to 1.10 at 25000 us.
     int trueFactor(int petrolUs) const;
     void setTrueFactorShift(int shift) { m_trueFactorShift = shift; }
+    // Another car: its factor for a petrol time (us) replaces the default slope.
+    void setTrueFactorCurve(std::function<int(int)> curve) { m_trueCurve = std::move(curve); }
 
     // Petrol time the petrol ECU would inject without any lambda correction (us).
     int basePetrolTime() const;
@@ -83,6 +86,7 @@ private:
     quint8 m_gasMask = 0;
     int m_mapFactor = 10000;
     int m_trueFactorShift = 0;
+    std::function<int(int)> m_trueCurve;
     double m_trim = 10000;
     int m_runningMs = 0;
     double m_rpm = 0;

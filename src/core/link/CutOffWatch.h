@@ -11,6 +11,8 @@ class CutOffWatch : public QObject {
     Q_OBJECT
 public:
     static constexpr int CutOffMs = 2000;
+    // The auto-calibration holds petrol pulses longer while it runs.
+    void setHoldMs(int ms) { m_timer.setInterval(ms); }
     using Times = std::array<int, 4>;
 
     explicit CutOffWatch(QObject *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "dashboard/Dashboard.h"
 #include "link/FirmwareLoader.h"
 #include "link/ScriptCodes.h"
+#include "session/AutoCalibrationChannel.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
@@ -60,6 +61,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     wireLoader();
     wirePasswordAndPriming();
     m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
+    m_autoCalibration = std::make_unique<AutoCalibrationChannel>(*m_ecu, *m_config, *m_calibration,
+                                                                 *settings_, *m_messages);
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class AutoCalibrationChannel;
 class CalibrationChannel;
 class ConfigChannel;
 class ConfigFileService;
@@ -61,6 +62,8 @@ public:
     ScopeChannel &scope() { return *m_scope; }
     // The calibration map, its editor and the correction tables.
     CalibrationChannel &calibration() { return *m_calibration; }
+    // The auto-calibration: its settings and the run on the engine.
+    AutoCalibrationChannel &autoCalibration() { return *m_autoCalibration; }
     // The firmware loader (boot loader at address 253) and its window's state.
     FirmwareLoader &loader() { return *m_loader; }
     // The ECU's access password and service time.
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<DashboardChannel> m_dashboard;
     std::unique_ptr<ConfigChannel> m_config;
     std::unique_ptr<CalibrationChannel> m_calibration;
+    std::unique_ptr<AutoCalibrationChannel> m_autoCalibration;
     std::unique_ptr<ConfigFileService> m_configFiles;
     std::unique_ptr<FirmwareLoader> m_loader;
     std::unique_ptr<PasswordChannel> m_password;

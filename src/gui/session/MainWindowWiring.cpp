@@ -16,6 +16,7 @@
 #include "link/TForm_Port.h"
 #include "loader/TForm_Loader.h"
 #include "password/PasswordLockView.h"
+#include "session/AutoCalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
@@ -27,6 +28,7 @@
 #include "settings/TextApplier.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
+#include "shell/TabPage.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -45,6 +47,35 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     m_texts = new MainWindowTexts(session, session.settings(), &window);
     wireLoader();
     wirePassword();
+    wireAutoCalibration();
+}
+
+// The run locks what could change the map or the mode under it, and shows the Calibration tab
+// while the map goes out when the installer wants to watch it.
+void MainWindowWiring::wireAutoCalibration() {
+    constexpr int ConfigurationPage = 1;
+    constexpr int CalibrationPage = 2;
+    constexpr int AutoCalibrationPage = 4;
+    AutoCalibrationChannel &acb = m_session.autoCalibration();
+    TForm_KestroGAS &w = m_window;
+    w.Timer_ACB_View.setSingleShot(true);
+    connect(&w.Timer_ACB_View, &QTimer::timeout, &w, [&w] { w.selectPage(AutoCalibrationPage); });
+    connect(&acb, &AutoCalibrationChannel::calibrationPageWanted, &w, [&w] {
+        w.Timer_ACB_View.stop();
+        w.selectPage(CalibrationPage);
+    });
+    connect(&acb, &AutoCalibrationChannel::autoCalibrationPageWanted, &w,
+            [&w] { w.Timer_ACB_View.start(); });
+    connect(&acb.run(), &AutoCalibration::runningChanged, &w, [&w](bool running) {
+        w.page(ConfigurationPage)->setEnabled(!running);
+        w.page(CalibrationPage)->setEnabled(!running);
+        if (w.Button_Step_by_Step)
+            w.Button_Step_by_Step->setEnabled(!running);
+        if (running && w.Button_WorkMode)
+            w.Button_WorkMode->setEnabled(false);
+        if (!running)
+            w.Timer_ACB_View.stop();
+    });
 }
 
 MainWindowWiring::~MainWindowWiring() = default;

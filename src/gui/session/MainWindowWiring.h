@@ -29,6 +29,7 @@ private:
     void wireLifeCycle();
     void wireLoader();
     void wirePassword();
+    void wireAutoCalibration();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
