@@ -1,7 +1,10 @@
 #include "config/ConfigEditorTable.h"
 
 #include "config/ConfigFieldTable.h"
+#include "config/ConfigGroups.h"
 #include "config/Configuration_Class.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -44,7 +47,9 @@ struct Builder {
 QList<ConfigEditorRow> buildRows() {
     Builder b;
     b.section = 1; // R.P.M. source
-    b.upDown("RPM_Sensitiv")
+    b.combo("RPM_Divider", "RPM_Divider")
+        .combo("Brown_Wire", "RPM_Brown_Wire")
+        .upDown("RPM_Sensitiv")
         .upDown("RPM_Filter", nullptr, "RPM_AutoFilter_ON", false)
         .check("RPM_AutoFilter", "RPM_AutoFilter_ON")
         .check("RPM_GI_Close", "RPM_GI_Close_ON");
@@ -59,6 +64,7 @@ QList<ConfigEditorRow> buildRows() {
         .upDown("PG_GAS_Accident_Num", nullptr, "PG_GAS_Accident_ON")
         .check("PG_GAS_Hot_Engine", "PG_GAS_Hot_Engine_ON")
         .check("PG_Dry_Start", "PG_Dry_Start_ON")
+        .combo("PG_Yellow_Wire", "PG_Yellow_Wire")
         .upDown("PG_YW_Timer_1")
         .upDown("PG_YW_Timer_2");
     b.section = 3; // gas -> petrol
@@ -197,6 +203,13 @@ const ConfigEditorRow *ConfigEditorTable::find(const QString &name) {
 }
 
 bool ConfigEditorTable::offered(const ConfigEditorRow &row, const Configuration_Class &config) {
+    // From .20 on the ECU decides these pressures itself.
+    static const QStringList retiredBy20{QStringLiteral("GP_PressMore_ON"),
+                                         QStringLiteral("GP_PressMore"),
+                                         QStringLiteral("GP_PressLess_ON"),
+                                         QStringLiteral("GP_PressLess"), QStringLiteral("GP_Time")};
+    if (retiredBy20.contains(row.key) && config.ruleHolds(FirmwareRule::Rule_20))
+        return false;
     const ConfigField &f = row.field();
     return !f.enabledBy || config.ruleHolds(*f.enabledBy);
 }
@@ -211,6 +224,9 @@ bool ConfigEditorTable::allowed(const ConfigEditorRow &row, const Configuration_
     if (row.key == QLatin1String("Petrol_Filter_ON") || row.key == QLatin1String("MAZDA_Mode_ON") ||
         row.key == QLatin1String("Inject_Delay_ON"))
         return sequential;
+    // The virtual brown-wire thresholds are set only from .20 on.
+    if (row.key == QLatin1String("RPM_Sensitiv"))
+        return config.RPM_Brown_Wire == 1 || config.ruleHolds(FirmwareRule::Rule_20);
     if (row.switchKey.isEmpty())
         return true;
     const ConfigEditorRow *switchRow = nullptr;
@@ -229,6 +245,8 @@ const ConfigField &ConfigEditorTable::fieldFor(const ConfigEditorRow &row,
                                                const Configuration_Class &config) {
     if (row.key == QLatin1String("GPG_2Fuel_Temp") && config.ruleHolds(FirmwareRule::Rule_19))
         return *ConfigFieldTable::find(u"GPG_2Fuel_Delay");
+    if (row.key == QLatin1String("RPM_Sensitiv"))
+        return ConfigGroups::sensitivityField(config);
     return row.field();
 }
 

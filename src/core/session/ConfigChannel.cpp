@@ -1,6 +1,7 @@
 #include "session/ConfigChannel.h"
 #include "link/ScriptCodes.h"
 
+#include "config/ConfigFeatureSetup.h"
 #include "config/ConfigScriptHooks.h"
 #include "config/FactoryDefaults.h"
 #include "session/EcuChannel.h"
@@ -10,14 +11,21 @@ ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     : QObject(parent)
     , m_ecu(ecu)
     , m_transfer(m_model.recordForWriters(), m_catalogues)
-    , m_transmitNow(m_locks) {
+    , m_transmitNow(m_locks)
+    , m_transferStatus(ecu.engine(), ecu.link(), m_model, m_transmitNow)
+    , m_rcTable(m_model) {
+    m_rcTable.installHooks(ecu.engine(), ecu.link());
     ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer, m_model);
     wireTransmitNow();
     EcuConnection &connection = ecu.connection();
     connect(&connection, &EcuConnection::identificationDecoded, this,
             &ConfigChannel::takeIdentification);
     connect(&connection, &EcuConnection::notConnectedEntered, this, [this] {
-        m_model.edit([this](Configuration_Class &c) { m_catalogues.applyRules(c, false); });
+        m_model.edit([this](Configuration_Class &c) {
+            m_catalogues.applyRules(c, false);
+            ConfigFeatureSetup::apply(c);
+        });
+        emit firmwareRulesApplied();
     });
     connect(&m_transfer, &ConfigTransfer::paramBlockDecoded, &ecu, &EcuChannel::refreshEcuControls);
 }
@@ -26,6 +34,8 @@ ConfigChannel::~ConfigChannel() = default;
 
 void ConfigChannel::useSettings(Settings_Class *settings) {
     m_settings = settings;
+    m_transferStatus.setTransmitNowSetting(
+        [this] { return m_settings && m_settings->Transmit_Now; });
     ConfigTransfer::Host &host = m_transfer.host();
     host.cfgFileName = [this] { return m_settings ? m_settings->CFG_File_Name : QString(); };
     host.setCfgFileName = [this](const QString &name) {
@@ -53,6 +63,8 @@ void ConfigChannel::startUp() {
 }
 
 void ConfigChannel::requestFullWrite() {
+    if (m_ecu.connection().EcuConnected())
+        m_transferStatus.transmitRequested();
     m_ecu.engine().setRequestedOperation(ScriptOperation::WriteConfiguration);
 }
 
@@ -67,7 +79,9 @@ void ConfigChannel::takeIdentification() {
         c.Work_Petrol = ident.workPetrol();
         c.MAP_OffSet = ident.mapOffset();
         m_catalogues.applyRules(c, true);
+        ConfigFeatureSetup::apply(c);
     });
+    emit firmwareRulesApplied();
 }
 
 void ConfigChannel::wireTransmitNow() {

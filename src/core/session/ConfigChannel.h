@@ -6,6 +6,8 @@
 #include "config/ConfigTransmitNow.h"
 #include "config/Configuration_Class.h"
 #include "config/EditorLockSet.h"
+#include "config/RcTable.h"
+#include "session/ConfigTransferStatus.h"
 
 #include <QObject>
 
@@ -35,6 +37,10 @@ public:
     ConfigTransfer &transfer() { return m_transfer; }
     EditorLockSet &locks() { return m_locks; }
     ConfigTransmitNow &transmitNow() { return m_transmitNow; }
+    // Receive / Transmit progress and the edits not written yet.
+    ConfigTransferStatus &transferStatus() { return m_transferStatus; }
+    // The remote-control table's grid.
+    RcTable &rcTable() { return m_rcTable; }
 
     // The start-up sequence: factory values, the last configuration file (through the loader
     // set here), then the start values of the cylinder count, MAP offset and gas etalon.
@@ -53,6 +59,8 @@ public:
 
 signals:
     void factoryReset(bool withMap);
+    // The firmware rules of a new identification or of the end of a connection were applied.
+    void firmwareRulesApplied();
 
 private:
     void takeIdentification();
@@ -66,6 +74,8 @@ private:
     ConfigTransfer m_transfer;
     EditorLockSet m_locks;
     ConfigTransmitNow m_transmitNow;
+    ConfigTransferStatus m_transferStatus;
+    RcTable m_rcTable;
     Settings_Class *m_settings = nullptr;
     std::function<bool()> m_windowActivated;
     std::function<bool()> m_windowEnabled;

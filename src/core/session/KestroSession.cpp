@@ -82,8 +82,6 @@ void KestroSession::markUnservedScriptCodes() {
         codes << test;
     // Injection type detection.
     codes << ShowDetection;
-    // Remote-control table.
-    codes << WriteRcTable << DecodeRcTable << RcTableChanged;
     m_ecu->engine().markUnserved(codes);
 }
 

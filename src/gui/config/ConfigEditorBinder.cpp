@@ -218,6 +218,20 @@ void ConfigEditorBinder::send(const ConfigField &field) {
 
 QStringList ConfigEditorBinder::comboItems(const ConfigEditorRow &row) const {
     const Catalogues &cat = m_config.catalogues();
+    if (row.key == QLatin1String("RPM_Divider"))
+        return cat.RPM_Dividers;
+    if (row.key == QLatin1String("RPM_Brown_Wire")) {
+        QStringList items;
+        for (const QString &key : cat.Brown_Wire_Functions)
+            items << text(key, key);
+        return items;
+    }
+    if (row.key == QLatin1String("PG_Yellow_Wire")) {
+        QStringList items;
+        for (const YW_Function_record &f : cat.YW_Functions)
+            items << text(f.Name, f.Name);
+        return items;
+    }
     if (row.key == QLatin1String("Inject_Type"))
         return cat.injectTypeNames();
     if (row.key == QLatin1String("Pump_Type"))
@@ -233,7 +247,15 @@ bool ConfigEditorBinder::choose(const ConfigEditorRow &row, int position) {
     const Catalogues &cat = m_config.catalogues();
     bool chosen = false;
     m_config.model().edit([&](Configuration_Class &c) {
-        if (row.key == QLatin1String("Inject_Type"))
+        if (row.key == QLatin1String("RPM_Divider")) {
+            chosen = position >= 1 && position <= cat.RPM_Dividers.size();
+            if (chosen)
+                c.RPM_Divider = cat.RPM_Dividers.at(position - 1);
+        } else if (row.key == QLatin1String("RPM_Brown_Wire"))
+            chosen = cat.Choose_Brown_Wire(c, position, c.RPM_Virtual_Logic_BS);
+        else if (row.key == QLatin1String("PG_Yellow_Wire"))
+            chosen = cat.Choose_Yellow_Wire(c, position);
+        else if (row.key == QLatin1String("Inject_Type"))
             chosen = cat.Choose_Inject_Type(c, position);
         else if (row.key == QLatin1String("Pump_Type"))
             chosen = cat.Choose_Pump(c, position);
@@ -275,11 +297,22 @@ void ConfigEditorBinder::show(const ConfigEditorRow &row) {
             combo->clear();
             combo->addItems(items);
         }
-        combo->setCurrentIndex(int(items.indexOf(field.value(c).toString())));
+        combo->setCurrentIndex(comboIndex(row, items));
     }
     if (QWidget *display = m_displays.value(row.name))
         static_cast<QLineEdit *>(display)->setText(field.display(position, QLocale()));
     m_editorsActive = wasActive;
+}
+
+// Brown and yellow wire are stored by position, the catalogue choices by text.
+int ConfigEditorBinder::comboIndex(const ConfigEditorRow &row, const QStringList &items) const {
+    const Configuration_Class &c = m_config.record();
+    if (row.key == QLatin1String("RPM_Brown_Wire"))
+        return c.RPM_Brown_Wire >= 1 && c.RPM_Brown_Wire <= items.size() ? c.RPM_Brown_Wire - 1
+                                                                         : -1;
+    if (row.key == QLatin1String("PG_Yellow_Wire"))
+        return c.PG_Yellow_Wire < items.size() ? c.PG_Yellow_Wire : -1;
+    return int(items.indexOf(ConfigEditorTable::fieldFor(row, c).value(c).toString()));
 }
 
 void ConfigEditorBinder::showInjectionMode() {
@@ -302,12 +335,14 @@ void ConfigEditorBinder::showField(const ConfigField &field) {
     const bool filter = field.key.startsWith(QLatin1String("Petrol_Filter"));
     const bool injectorLoad = field.key == QLatin1String("GPG_INJ_On");
     const bool passFirst = field.key == QLatin1String("Petrol_Pass_ON");
+    const bool brownWire = field.key == QLatin1String("RPM_Brown_Wire");
     for (const ConfigEditorRow &row : ConfigEditorTable::rows()) {
         if (row.key == field.key ||
             ConfigEditorTable::fieldFor(row, m_config.record()).key == field.key ||
             (filter && row.key == QLatin1String("Inject_Delay")) ||
             (injectorLoad && row.key.startsWith(QLatin1String("GPG_RPM_"))) ||
-            (passFirst && row.key == QLatin1String("Inject_Num")))
+            (passFirst && row.key == QLatin1String("Inject_Num")) ||
+            (brownWire && row.key == QLatin1String("RPM_Sensitiv")))
             show(row);
     }
     if (field.key == QLatin1String("NoSequentInject") || field.key == QLatin1String("MonoInject") ||

@@ -45,6 +45,7 @@ private:
     void showInjectionMode();
     void showField(const ConfigField &field);
     QStringList comboItems(const ConfigEditorRow &row) const;
+    int comboIndex(const ConfigEditorRow &row, const QStringList &items) const;
     bool choose(const ConfigEditorRow &row, int position);
     QString text(const QString &key, const QString &fallback) const;
 

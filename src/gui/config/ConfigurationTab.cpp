@@ -3,12 +3,15 @@
 #include "calibration/CorrectionTablesPanel.h"
 #include "config/ConfigEditorBinder.h"
 #include "config/ConfigEditorTable.h"
+#include "config/ConfigGroupsView.h"
 #include "config/FactoryDefaults.h"
+#include "config/RcTablePanel.h"
 #include "link/EcuConnection.h"
 #include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigTransferStatus.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
@@ -20,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -27,7 +31,8 @@
 
 namespace {
 constexpr int TopRowHeight = 44; // the Save/Load row of ConfigFileCommands
-}
+const char *const UnsentProperty = "unsent";
+} // namespace
 
 ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     : TabPage(session, QStringLiteral("TabSheet_Configuration"), parent) {
@@ -47,8 +52,6 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     middle->addWidget(m_stack, 1);
     buildSections();
 
-    outer->addWidget(m_correction);
-
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Label_CFG_Help"));
     m_help->setWordWrap(true);
@@ -65,13 +68,35 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
             this, &ConfigurationTab::Button_CFG_DefaultClick);
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         buttons->addWidget(b);
+    m_transfer = new QLabel(this);
+    m_transfer->setObjectName(QStringLiteral("Label_CFG_Transfer"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar_CFG_Transfer"));
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(160);
+    m_unsent = new QLabel(this);
+    m_unsent->setObjectName(QStringLiteral("Label_CFG_Unsent"));
+    buttons->addWidget(m_transfer);
+    buttons->addWidget(m_progress);
     buttons->addStretch();
+    buttons->addWidget(m_unsent);
 
     Language &language = session.language();
     m_binder = new ConfigEditorBinder(
         session.config(), *this, [&language](const QString &key) { return language.text(key); },
         this);
+    m_groups = new ConfigGroupsView(
+        session, *this, [&language](const QString &key) { return language.text(key); }, this);
+    m_rc = new RcTablePanel(session, *this, this);
 
+    ConfigTransferStatus &status = session.config().transferStatus();
+    connect(&status, &ConfigTransferStatus::changed, this, &ConfigurationTab::showTransferStatus);
+    connect(&status, &ConfigTransferStatus::unsentChanged, this, &ConfigurationTab::showUnsent);
+    showTransferStatus();
+    showUnsent();
+    // Every feature setup starts again at the first section.
+    connect(&session.config(), &ConfigChannel::firmwareRulesApplied, this,
+            [this] { Select_Section(1); });
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { Select_Section(row + 1); });
     Select_Section(1);
@@ -87,18 +112,18 @@ QPushButton *ConfigurationTab::commandButton(const char *name, const QString &ca
 
 void ConfigurationTab::buildSections() {
     Language &language = session().language();
-    // The correction tables keep their own place below the sections for now.
     m_correction =
         new CorrectionTablesPanel(session().calibration().tables(), session().language(), this);
     for (const ConfigSection &s : ConfigEditorTable::sections()) {
         const QString caption = language.text(s.captionKey);
         auto *item = new QListWidgetItem(caption.isEmpty() ? s.caption : caption, m_list);
         item->setData(Qt::UserRole, s.captionKey);
+        // The three correction-table sections share one page: the panel shows the section's grid.
         if (s.number >= CorrectionTablesPanel::FirstSection &&
             s.number < CorrectionTablesPanel::FirstSection + 3) {
-            auto *hint = new QLabel(item->text(), m_stack);
-            m_stack->addWidget(hint);
-            m_pages << hint;
+            if (m_stack->indexOf(m_correction) < 0)
+                m_stack->addWidget(m_correction);
+            m_pages << m_correction;
             continue;
         }
         // Groups the Calibration and clients parts fill; each scrolls when taller than the tab.
@@ -164,6 +189,34 @@ void ConfigurationTab::Button_CFG_DefaultClick() {
     config.announceFactoryReset(outcome.resetMap);
     if (outcome.transmitConfig)
         config.requestFullWrite();
+}
+
+void ConfigurationTab::showTransferStatus() {
+    const ConfigTransferStatus &status = session().config().transferStatus();
+    const QString key = status.textKey();
+    m_transfer->setText(key.isEmpty() ? QString() : session().language().text(key));
+    m_progress->setValue(status.progress());
+    m_progress->setVisible(status.state() != ConfigTransferStatus::State::Idle);
+}
+
+// Edits the ECU has not got are marked on their editors and counted.
+void ConfigurationTab::showUnsent() {
+    const QStringList keys = session().config().transferStatus().unsentKeys();
+    const qsizetype n = keys.size();
+    m_unsent->setText(n == 0   ? QString()
+                      : n == 1 ? QStringLiteral("1 change not written")
+                               : QStringLiteral("%1 changes not written").arg(n));
+    const Configuration_Class &c = session().config().record();
+    for (const ConfigEditorRow &row : ConfigEditorTable::rows()) {
+        QWidget *w = m_binder->editor(row.name);
+        if (!w)
+            continue;
+        const bool marked = keys.contains(ConfigEditorTable::fieldFor(row, c).key);
+        if (w->property(UnsentProperty).toBool() == marked)
+            continue;
+        w->setProperty(UnsentProperty, marked);
+        w->setStyleSheet(marked ? QStringLiteral("background-color: #ffe08a;") : QString());
+    }
 }
 
 bool ConfigurationTab::blocksHotKeys() const {

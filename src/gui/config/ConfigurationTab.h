@@ -5,9 +5,12 @@
 #include <QList>
 
 class ConfigEditorBinder;
+class ConfigGroupsView;
+class RcTablePanel;
 class CorrectionTablesPanel;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 
@@ -21,6 +24,8 @@ public:
     explicit ConfigurationTab(KestroSession &session, QWidget *parent = nullptr);
 
     ConfigEditorBinder &editors() const { return *m_binder; }
+    ConfigGroupsView &groups() const { return *m_groups; }
+    RcTablePanel &rcTable() const { return *m_rc; }
     CorrectionTablesPanel *correctionTables() const { return m_correction; }
     bool blocksHotKeys() const override;
     int currentSection() const { return m_section; }
@@ -38,11 +43,18 @@ private:
     void buildSections();
     QPushButton *commandButton(const char *name, const QString &caption);
     bool ecuConnected() const;
+    void showTransferStatus();
+    void showUnsent();
 
     QListWidget *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_help = nullptr;
+    QLabel *m_transfer = nullptr; // status text of Receive / Transmit
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_unsent = nullptr; // "3 changes not written"
     ConfigEditorBinder *m_binder = nullptr;
+    ConfigGroupsView *m_groups = nullptr;
+    RcTablePanel *m_rc = nullptr;
     CorrectionTablesPanel *m_correction = nullptr; // sections 11..13
     QList<QWidget *> m_pages;                      // by section - 1
     int m_section = 1;

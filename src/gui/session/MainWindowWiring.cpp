@@ -156,6 +156,10 @@ void MainWindowWiring::wireConfiguration() {
     TForm_KestroGAS *window = &m_window;
     m_session.config().setWindowState([window] { return window->windowActivated(); },
                                       [window] { return window->isEnabled(); });
+    // The dual injection and remote-control buttons need their firmware feature levels.
+    EcuConnection &connection = m_session.ecu().connection();
+    m_window.setFeatureLevelCheck(
+        [&connection](int level) { return connection.identification().hasFeatureLevel(level); });
     new ConfigFileCommands(m_session, m_window);
     new PrimingBandsView(m_session, m_window, this);
     ServiceTimeGroup::addTo(m_session, m_window);

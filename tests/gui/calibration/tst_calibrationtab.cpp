@@ -1,6 +1,7 @@
 #include "calibration/CalibrationTab.h"
 #include "calibration/CorrectionTablesPanel.h"
 #include "calibration/MapPicture.h"
+#include "config/ConfigurationTab.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
@@ -173,7 +174,10 @@ private slots:
         // A tab change hides the factor table until its section is chosen again.
         QVERIFY(!grid->isVisible());
         auto *panel = child<CorrectionTablesPanel>("Panel_CFG_Correction");
-        panel->showSection(CorrectionTablesPanel::FirstSection);
+        QVERIFY(panel);
+        // Choosing the section in the list shows the table in the section's place.
+        window_->findChild<ConfigurationTab *>()->Select_Section(
+            CorrectionTablesPanel::FirstSection);
         QVERIFY(grid->isVisible());
         auto *editor = child<QLineEdit>("Edit_CFG_Factors");
         QCOMPARE(child<QLabel>("Label_CFG_Factors")->text(), QStringLiteral("0.01 .. 1.99"));

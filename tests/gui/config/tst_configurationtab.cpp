@@ -1,24 +1,37 @@
 #include "EcuSimulator.h"
 #include "SimulatorPortSource.h"
+#include "calibration/CorrectionTablesPanel.h"
+#include "config/Catalogues.h"
 #include "config/ConfigEditorBinder.h"
 #include "config/ConfigFieldTable.h"
+#include "config/ConfigGroupsView.h"
 #include "config/ConfigModel.h"
 #include "config/ConfigurationTab.h"
+#include "config/RcTablePanel.h"
+#include "link/EcuConnection.h"
+#include "link/LiveDataDecoder.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigTransferStatus.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/MainWindowWiring.h"
 #include "session/SessionPorts.h"
+#include "settings/Language.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +63,12 @@ struct TabRig {
     }
 };
 
+QByteArray word(int value) {
+    QByteArray bytes;
+    bytes.append(char((value >> 8) & 0xFF)).append(char(value & 0xFF));
+    return bytes;
+}
+
 void setEditor(QWidget *w, const QVariant &value) {
     if (auto *spin = qobject_cast<QSpinBox *>(w))
         spin->setValue(value.toInt());
@@ -58,6 +77,53 @@ void setEditor(QWidget *w, const QVariant &value) {
     else if (auto *check = qobject_cast<QCheckBox *>(w))
         check->setChecked(value.toBool());
 }
+
+// The whole program on a simulated ECU set up by prepare, with "transmit now" off.
+struct ProgramRig {
+    QTemporaryDir dir;
+    SimulatorPortSource simulator;
+    std::unique_ptr<KestroSession> sessionPtr;
+    std::unique_ptr<TForm_KestroGAS> windowPtr;
+    KestroSession &session;
+    TForm_KestroGAS &window;
+
+    ProgramRig(const EcuIdentity &identity, const std::function<void(EcuSimulator &)> &prepare)
+        : sessionPtr(makeSession(dir, identity, simulator, prepare))
+        , windowPtr(std::make_unique<TForm_KestroGAS>(*sessionPtr))
+        , session(*sessionPtr)
+        , window(*windowPtr) {
+        new MainWindowWiring(session, window);
+        session.ports().setSimulator(
+            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
+        window.startUp();
+        window.show();
+        window.activateWindow();
+    }
+    static std::unique_ptr<KestroSession>
+    makeSession(QTemporaryDir &dir, const EcuIdentity &identity, SimulatorPortSource &simulator,
+                const std::function<void(EcuSimulator &)> &prepare) {
+        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n"
+                      "Transmit_Now False\r\n");
+        ini.close();
+        simulator.simulator().setIdentity(identity);
+        prepare(simulator.simulator());
+        simulator.setFastMode(true);
+        auto session =
+            std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
+        session->load();
+        return session;
+    }
+    bool connected() {
+        // Offscreen windows may never report active; the connection is what counts.
+        const bool active = QTest::qWaitForWindowActive(&window);
+        Q_UNUSED(active);
+        QWidget *workMode = window.findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
+        return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
+    }
+    ConfigurationTab &tab() { return *window.findChild<ConfigurationTab *>(); }
+};
 
 } // namespace
 
@@ -210,6 +276,129 @@ private slots:
         QCOMPARE(rig.tab.currentSection(), 1);
     }
 
+    void correctionTablesAreSectionsOfTheList() {
+        TabRig rig;
+        auto *stack = rig.find<QStackedWidget>("Panel_CFG_Options");
+        rig.tab.Select_Section(12);
+        QCOMPARE(stack->currentWidget(), rig.tab.correctionTables());
+        QCOMPARE(rig.tab.correctionTables()->shownKind(), CorrectionTable::Kind(1));
+        rig.tab.Select_Section(14);
+        QVERIFY(stack->currentWidget() != rig.tab.correctionTables());
+        QVERIFY(!rig.tab.correctionTables()->isVisibleTo(&rig.tab));
+    }
+
+    void brownWireChoiceRelabelsTheSensitivity() {
+        TabRig rig;
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Version_Code = 630;
+            c.Program_Version = QStringLiteral("6.30");
+            c.RPM_Virtual_Logic_Volt = 250;
+        });
+        rig.config().catalogues().applyRules(rig.config().record(), true);
+        rig.config().model().replace([](Configuration_Class &) {});
+        auto *wire = rig.find<QComboBox>("ComboBox_CFG_Brown_Wire");
+        QCOMPARE(wire->count(), 3);
+        emit wire->activated(2);
+        const Configuration_Class &c = rig.config().record();
+        QCOMPARE(c.RPM_Brown_Wire, 3);
+        QVERIFY(c.RPM_Virtual_ON && c.RPM_Virtual_Logic_ON);
+        QCOMPARE(rig.sentCode(), 66);
+        QVERIFY(rig.find<QWidget>("RadioButton_CFG_RPM_Virtual_Logic_B")->isVisibleTo(&rig.tab));
+        auto *greater = rig.find<QAbstractButton>("RadioButton_CFG_RPM_Virtual_Logic_B");
+        auto *smaller = rig.find<QAbstractButton>("RadioButton_CFG_RPM_Virtual_Logic_S");
+        (greater->isChecked() ? smaller : greater)->click();
+        QCOMPARE(c.RPM_Virtual_Logic_BS, greater->isChecked());
+        QCOMPARE(rig.sentCode(), 66);
+        QVERIFY(rig.find<QLabel>("Label_CFG_RPM_Sensitiv")->text() !=
+                rig.session.language().text(u"Label_CFG_RPM_Sensitiv"));
+        // The sensitivity editor now edits the logic-level threshold and sends its code.
+        auto *sensitivity = rig.find<QSpinBox>("UpDown_CFG_RPM_Sensitiv");
+        QCOMPARE(sensitivity->value(), 250);
+        sensitivity->setValue(300);
+        QCOMPARE(c.RPM_Virtual_Logic_Volt, 300);
+        QCOMPARE(rig.find<QLineEdit>("Edit_CFG_RPM_Sensitiv")->text(), QStringLiteral("3.0"));
+        QCOMPARE(rig.sentCode(), 119);
+    }
+
+    void shiftOrderChoiceSendsItsPair() {
+        TabRig rig;
+        rig.config().model().set(&Configuration_Class::Inject_Num, 6);
+        auto *second = rig.find<QComboBox>("ComboBox_CFG_GI_Ration_2");
+        QCOMPARE(second->count(), 6);
+        QCOMPARE(second->currentText(), QStringLiteral("2"));
+        rig.tab.Select_Section(5);
+        QVERIFY(!rig.find<QComboBox>("ComboBox_CFG_GI_Ration_7")->isVisibleTo(&rig.tab));
+        QVERIFY(rig.find<QComboBox>("ComboBox_CFG_GI_Ration_6")->isVisibleTo(&rig.tab));
+        emit second->activated(4);
+        QCOMPARE(rig.config().record().GI_Ratio_12, 0x51);
+        QCOMPARE(rig.sentCode(), 161);
+        emit rig.find<QComboBox>("ComboBox_CFG_GI_Ration_6")->activated(0);
+        QCOMPARE(rig.config().record().GI_Ratio_56, 0x15);
+        QCOMPARE(rig.sentCode(), 162);
+    }
+
+    void dualInjectionShowsTheSchemeOrError() {
+        TabRig rig;
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Version_Code = 627;
+            c.Program_Version = QStringLiteral("6.27");
+            c.Inject_Num = 6;
+            c.DIS_PI = {2, 0, 4, 0, 6, 0, 0, 0};
+            c.DIS_GI = {1, 0, 2, 0, 4, 0, 0, 0};
+        });
+        auto *scheme = rig.find<QComboBox>("ComboBox_CFG_DIS");
+        QCOMPARE(scheme->currentText(), QStringLiteral("ERROR"));
+        rig.tab.Select_Section(6);
+        rig.find<QPushButton>("Button_CFG_DIS")->click();
+        QVERIFY(rig.tab.groups().dualInjectionShown());
+        QVERIFY(rig.find<QWidget>("GroupBox_CFG_DIS")->isVisibleTo(&rig.tab));
+        QVERIFY(!rig.find<QWidget>("GroupBox_CFG_Petrol_Injection")->isVisibleTo(&rig.tab));
+        emit scheme->activated(1);
+        QCOMPARE(rig.config().record().DIS_GI[4], 3);
+        QCOMPARE(scheme->currentIndex(), 1);
+        QVERIFY(rig.find<QLabel>("Panel_DIS")->text().contains(QStringLiteral("<td>6</td>")));
+        QCOMPARE(rig.sentCode(), 125);
+        // Closing the view sets scheme 1 of the group.
+        rig.find<QPushButton>("Button_CFG_DIS")->click();
+        QVERIFY(rig.find<QWidget>("GroupBox_CFG_Petrol_Injection")->isVisibleTo(&rig.tab));
+        QCOMPARE(rig.config().record().DIS_PI[0], 4);
+    }
+
+    void carOwnerAndCommentsWriteTheirFields() {
+        TabRig rig;
+        QTest::keyClicks(rig.find<QLineEdit>("Edit_CFG_Owner_Name"), QStringLiteral("Ann"));
+        QCOMPARE(rig.config().record().User_Name, QStringLiteral("Ann"));
+        auto *memo = rig.find<QPlainTextEdit>("Memo_CFG_Comments");
+        memo->setPlainText(QStringLiteral("one\ntwo"));
+        QCOMPARE(rig.config().record().Car_Comments,
+                 QStringLiteral("one") + QChar(29) + QChar(26) + QStringLiteral("two"));
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Car_Model = QStringLiteral("Estate");
+            c.Car_Comments = QStringLiteral("a") + QChar(29) + QChar(26) + QStringLiteral("b");
+        });
+        QCOMPARE(rig.find<QLineEdit>("Edit_CFG_Car_Model")->text(), QStringLiteral("Estate"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("a\nb"));
+        rig.find<QPushButton>("Button_CFG_Comments_Clr")->click();
+        QVERIFY(rig.config().record().Car_Comments.isEmpty());
+        QVERIFY(!rig.config().transmitNow().waiting());
+    }
+
+    void softwareLevelSensorHidesTheSwitchPanel() {
+        TabRig rig;
+        rig.tab.Select_Section(8);
+        auto *type = rig.find<QComboBox>("ComboBox_CFG_Level_Type");
+        emit type->activated(Catalogues::SoftwareLevelSensor - 1);
+        QVERIFY(!rig.find<QWidget>("Panel_CFG_Gas_Level_Switch")->isVisibleTo(&rig.tab));
+        QVERIFY(rig.find<QWidget>("Panel_CFG_Gas_Level_Soft")->isVisibleTo(&rig.tab));
+        QVERIFY(!rig.find<QWidget>("TrackBar_CFG_Level3")->isEnabled());
+        QVERIFY(!rig.find<QWidget>("Button_CFG_LevelSensor_Set")->isEnabled());
+        rig.find<QSpinBox>("UpDown_CFG_Level_Etalon")->setValue(50);
+        QVERIFY(rig.config().record().GF_ETALON >= 268);
+        QVERIFY(rig.find<QWidget>("Button_CFG_LevelSensor_Set")->isEnabled());
+        emit type->activated(0);
+        QVERIFY(rig.find<QWidget>("Panel_CFG_Gas_Level_Switch")->isVisibleTo(&rig.tab));
+    }
+
     // The whole program against a simulated 6-cylinder ECU: an edit on the tab with "transmit
     // now" on reaches what the ECU stores.
     void editOnTheTabReachesTheEcu() {
@@ -247,6 +436,114 @@ private slots:
         range->setValue(edited);
         QCOMPARE(session.config().record().Inject_Range, edited);
         QTRY_VERIFY_WITH_TIMEOUT(simulator.simulator().parameter(82) != before, 10000);
+        // The range goes out in microseconds, high byte first.
+        QCOMPARE(simulator.simulator().parameter(82), word(edited * 1000));
+    }
+
+    // Receive, three edits kept on the tab (Transmit_Now off), Transmit: the simulated ECU with
+    // a non-default range stores the edits and a second read brings them back.
+    // The remote-control table: read from the ECU, changed through a CSV with bad lines and one
+    // typed value, written back before the rest of the configuration.
+    void remoteControlTableRoundTrip() {
+        EcuIdentity identity = EcuIdentity::forModel(4);
+        identity.firmwareVersion = QStringLiteral("4.30");
+        identity.firmwareDate = QStringLiteral("2022.03.14");
+        ProgramRig program(identity,
+                           [](EcuSimulator &sim) { sim.setVariantCode(19); }); // reported as 38
+        QVERIFY(program.connected());
+        ConfigurationTab &tab = program.tab();
+        // The connect read brought the ECU's table (row r holds 2r there).
+        QTRY_COMPARE_WITH_TIMEOUT(int(program.session.config().record().RC_Level[20]), 40, 5000);
+        auto *button = program.window.findChild<QPushButton *>(QStringLiteral("Button_CFG_RC"));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isVisibleTo(button->parentWidget()), 5000);
+        tab.Select_Section(8);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 5000);
+        button->click();
+        QVERIFY(button->isChecked());
+        QVERIFY(tab.rcTable().tableShown());
+        auto *grid =
+            program.window.findChild<QTableWidget *>(QStringLiteral("StringGrid_CFG_RC_PWM"));
+        QCOMPARE(grid->item(20, 1)->text(), QStringLiteral("40"));
+
+        QFile csv(program.dir.filePath(QStringLiteral("table.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("7\nx\n9\n300\n");
+        csv.close();
+        tab.rcTable().loadFile(csv.fileName());
+        auto *result = program.window.findChild<QLabel *>(QStringLiteral("Label_CFG_RC_Result"));
+        QVERIFY(result->text().contains(QStringLiteral("2 values loaded")));
+        QVERIFY(result->text().contains(QStringLiteral("line 2")));
+        QVERIFY(result->text().contains(QStringLiteral("line 4")));
+        grid->item(5, 1)->setText(QStringLiteral("500"));
+        QCOMPARE(grid->item(5, 1)->text(), QStringLiteral("127"));
+
+        ConfigTransferStatus &status = program.session.config().transferStatus();
+        tab.Button_CFG_TransmittClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), ConfigTransferStatus::State::Transmitted, 10000);
+        const QByteArray stored = program.simulator.simulator().rcTable();
+        QCOMPARE(int(stored[0]), 7);
+        QCOMPARE(int(stored[1]), 9);
+        QCOMPARE(int(stored[5]), 127);
+        QCOMPARE(int(stored[20]), 40);
+        QCOMPARE(int(program.session.config().record().RC_Level[1]), 9);
+    }
+
+    void receiveEditAndTransmitAgainstTheEcu() {
+        EcuIdentity identity = EcuIdentity::forModel(4);
+        identity.firmwareVersion = QStringLiteral("4.30");
+        identity.firmwareDate = QStringLiteral("2022.03.14");
+        ProgramRig program(identity, [](EcuSimulator &sim) {
+            sim.setParameter(82, 0x59, 0xD8); // 23 ms
+        });
+        QVERIFY(program.connected());
+        SimulatorPortSource &simulator = program.simulator;
+        KestroSession &session = program.session;
+        TForm_KestroGAS &window = program.window;
+        auto *tab = window.findChild<ConfigurationTab *>();
+        QVERIFY(tab);
+        ConfigTransferStatus &status = session.config().transferStatus();
+        using State = ConfigTransferStatus::State;
+
+        tab->Button_CFG_ReceivClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Received, 10000);
+        QCOMPARE(status.progress(), 100);
+        auto *range = window.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_Inject_Range"));
+        QCOMPARE(range->value(), 23);
+        auto *unsent = window.findChild<QLabel *>(QStringLiteral("Label_CFG_Unsent"));
+        QVERIFY(unsent->text().isEmpty());
+
+        range->setValue(27);
+        auto *start = window.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_PG_Time"));
+        const int startValue = start->value() + 5;
+        start->setValue(startValue);
+        auto *press = window.findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_PG_PressInject"));
+        const int pressValue = press->value() + 50;
+        press->setValue(pressValue);
+        QCOMPARE(unsent->text(), QStringLiteral("3 changes not written"));
+        QVERIFY(range->property("unsent").toBool());
+        QCOMPARE(simulator.simulator().parameter(82), word(23000));
+
+        tab->Button_CFG_TransmittClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Transmitted, 10000);
+        QCOMPARE(simulator.simulator().parameter(82), word(27000));
+        QVERIFY(unsent->text().isEmpty());
+        QVERIFY(!range->property("unsent").toBool());
+
+        // What the ECU stores reads back as the edits.
+        session.config().model().edit([](Configuration_Class &c) {
+            c.Inject_Range = 1;
+            c.PG_Time = 1;
+            c.PG_PressInject = 100;
+        });
+        tab->Button_CFG_ReceivClick();
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Receiving, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(status.state(), State::Received, 10000);
+        QCOMPARE(session.config().record().Inject_Range, 27);
+        QCOMPARE(session.config().record().PG_Time, startValue);
+        QCOMPARE(session.config().record().PG_PressInject, pressValue);
+        // Polling goes on after the transfers.
+        QSignalSpy live(&session.ecu().connection().liveData(), &LiveDataDecoder::decoded);
+        QVERIFY(live.wait(5000));
     }
 };
 
