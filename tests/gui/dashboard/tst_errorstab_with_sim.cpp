@@ -132,8 +132,9 @@ void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
     bench.sim.setSensorFaults(Aux1SensorBroken | PressureTooLow);
     QVERIFY(bench.connect());
     auto *message = bench.child<QLabel>("Label_OBD_Pressure_Low_Msg");
-    QVERIFY(bench.waitFor([&] { return message->isVisible(); }));
-    QCOMPARE(message->text(), QStringLiteral("Error"));
+    // The stored mark may show for a reply before the current one arrives.
+    QVERIFY(bench.waitFor(
+        [&] { return message->isVisible() && message->text() == QStringLiteral("Error"); }));
     QVERIFY(bench.child<QWidget>("Panel_OBD_Data")->isVisible());
     QVERIFY(bench.child<QPlainTextEdit>("Memo_ERR_Current")
                 ->toPlainText()
