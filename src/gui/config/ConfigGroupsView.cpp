@@ -15,6 +15,7 @@
 #include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "settings/TextApplier.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -562,6 +563,7 @@ void ConfigGroupsView::showBrownWire() {
                                               ? QStringLiteral("Sensitivity")
                                               : QStringLiteral("Voltage level")));
         label->setStatusTip(text(t.hintKey, QString()));
+        label->setProperty(TextApplier::HintKeyProperty, t.hintKey);
     }
 }
 
@@ -615,10 +617,12 @@ void ConfigGroupsView::showFirmwareCaptions() {
     if (auto *init = m_root.findChild<QLabel *>(QStringLiteral("Label_CFG_GP_PressInit"))) {
         init->setText(text(captions.pressInitKey, captions.pressInitKey) + QStringLiteral(" >"));
         init->setStatusTip(text(captions.pressInitHintKey, QString()));
+        init->setProperty(TextApplier::HintKeyProperty, captions.pressInitHintKey);
     }
     if (auto *temp = m_root.findChild<QLabel *>(QStringLiteral("Label_CFG_GPG_2Fuel_Temp"))) {
         temp->setText(text(captions.twoFuelTempKey, captions.twoFuelTempKey));
         temp->setStatusTip(text(captions.twoFuelTempHintKey, QString()));
+        temp->setProperty(TextApplier::HintKeyProperty, captions.twoFuelTempHintKey);
     }
 }
 

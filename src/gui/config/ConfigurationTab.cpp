@@ -4,6 +4,7 @@
 #include "config/ConfigEditorBinder.h"
 #include "config/ConfigEditorTable.h"
 #include "config/ConfigGroupsView.h"
+#include "config/ConfigHelpKeys.h"
 #include "config/FactoryDefaults.h"
 #include "config/RcTablePanel.h"
 #include "link/EcuConnection.h"
@@ -18,6 +19,8 @@
 #include "settings/Settings_Class.h"
 #include "settings/TextApplier.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,6 +35,8 @@
 namespace {
 constexpr int TopRowHeight = 44; // the Save/Load row of ConfigFileCommands
 const char *const UnsentProperty = "unsent";
+const char *const HelpKeyProperty = "cfgHelpKey";
+const char *const HelpLabelProperty = "cfgHelpLabel";
 } // namespace
 
 ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
@@ -55,7 +60,8 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("Label_CFG_Help"));
     m_help->setWordWrap(true);
-    m_help->setProperty(TextApplier::TextKeyProperty, QStringLiteral("CFG_Option_List"));
+    // The tab sets the help line's text itself.
+    m_help->setProperty(TextApplier::TextKeyProperty, QString());
     outer->addWidget(m_help);
 
     auto *buttons = new QHBoxLayout;
@@ -99,7 +105,75 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
             [this] { Select_Section(1); });
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { Select_Section(row + 1); });
+    connect(&language, &Language::changed, this, &ConfigurationTab::showHelpLine);
+    watchHelp();
     Select_Section(1);
+}
+
+// Every control that the language explains shows its hint in the help line while the mouse is
+// over it; an editor highlights its caption label.
+void ConfigurationTab::watchHelp() {
+    const Language &language = session().language();
+    const auto knows = [&language](const QString &key) { return language.knows(key); };
+    const auto widgets = findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (w == m_help || w == m_list)
+            continue;
+        const QString key = ConfigHelpKeys::hintKey(w->objectName(), knows);
+        if (key.isEmpty())
+            continue;
+        w->setProperty(HelpKeyProperty, key);
+        if (!qobject_cast<QAbstractButton *>(w) || w->inherits("QCheckBox") ||
+            w->inherits("QRadioButton")) {
+            const QString labelName = ConfigHelpKeys::labelName(w->objectName());
+            if (auto *label = findChild<QLabel *>(labelName))
+                w->setProperty(HelpLabelProperty, QVariant::fromValue<QObject *>(label));
+        }
+        w->installEventFilter(this);
+    }
+    m_list->installEventFilter(this);
+}
+
+bool ConfigurationTab::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Enter) {
+        if (watched == m_list) {
+            showListHelp();
+        } else if (auto *label = qobject_cast<QLabel *>(
+                       watched->property(HelpLabelProperty).value<QObject *>());
+                   label && label->property(HelpKeyProperty).isValid()) {
+            Show_Help(label);
+        } else {
+            Show_Help_Text(watched->property(HelpKeyProperty).toString());
+        }
+    } else if (event->type() == QEvent::Leave && watched != m_list) {
+        showListHelp();
+    }
+    return TabPage::eventFilter(watched, event);
+}
+
+// A label whose hint follows the firmware carries its current key in the hint key property.
+void ConfigurationTab::Show_Help(QLabel *label) {
+    const QString current = label->property(TextApplier::HintKeyProperty).toString();
+    Show_Help_Text(current.isEmpty() ? label->property(HelpKeyProperty).toString() : current);
+    label->setStyleSheet(QStringLiteral("background-color: rgb(255, 198, 0);"));
+    m_highlighted = label;
+}
+
+void ConfigurationTab::Show_Help_Text(const QString &hintKey) {
+    if (m_highlighted)
+        m_highlighted->setStyleSheet(QString());
+    m_highlighted = nullptr;
+    m_helpKey = hintKey;
+    showHelpLine();
+}
+
+void ConfigurationTab::showListHelp() {
+    Show_Help_Text(QStringLiteral("CFG_Option_List"));
+}
+
+void ConfigurationTab::showHelpLine() {
+    if (m_help)
+        m_help->setText(m_helpKey.isEmpty() ? QString() : session().language().text(m_helpKey));
 }
 
 QPushButton *ConfigurationTab::commandButton(const char *name, const QString &caption) {
@@ -145,9 +219,7 @@ void ConfigurationTab::Select_Section(int section) {
         m_list->setCurrentRow(section - 1);
     m_stack->setCurrentWidget(m_pages.at(section - 1));
     m_correction->showSection(section);
-    const QString help = session().language().text(u"CFG_Option_List");
-    if (m_help && !help.isEmpty())
-        m_help->setText(help);
+    showListHelp();
 }
 
 bool ConfigurationTab::pageKeyPressed(QKeyEvent *event) {

@@ -3,6 +3,7 @@
 #include "shell/TabPage.h"
 
 #include <QList>
+#include <QPointer>
 
 class ConfigEditorBinder;
 class ConfigGroupsView;
@@ -39,12 +40,25 @@ public:
     void Button_CFG_TransmittClick();
     void Button_CFG_DefaultClick();
 
+    // Show_Help: highlights the caption label and shows its hint in the help line.
+    void Show_Help(QLabel *label);
+    // Show_Help_Text: no label highlighted; the text of the hint key in the help line.
+    void Show_Help_Text(const QString &hintKey);
+    // The help line shows the section list's own help again.
+    void showListHelp();
+    QString helpKey() const { return m_helpKey; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildSections();
     QPushButton *commandButton(const char *name, const QString &caption);
     bool ecuConnected() const;
     void showTransferStatus();
     void showUnsent();
+    void watchHelp();
+    void showHelpLine();
 
     QListWidget *m_list = nullptr;
     QStackedWidget *m_stack = nullptr;
@@ -58,4 +72,6 @@ private:
     CorrectionTablesPanel *m_correction = nullptr; // sections 11..13
     QList<QWidget *> m_pages;                      // by section - 1
     int m_section = 1;
+    QString m_helpKey;              // shown in the help line, looked up again on a language change
+    QPointer<QLabel> m_highlighted; // the caption label painted amber
 };

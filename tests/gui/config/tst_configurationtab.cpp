@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -274,6 +275,74 @@ private slots:
         rig.tab.pageKeyPressed(&up);
         rig.tab.pageKeyPressed(&up);
         QCOMPARE(rig.tab.currentSection(), 1);
+    }
+
+    // The mouse over a control shows its hint in the help line and, for an editor or caption,
+    // paints the caption label; leaving it brings the section list's help back.
+    void helpLineFollowsTheMouse_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("up/down") << "UpDown_CFG_PG_RPM"
+                                 << "PG_RPM_Hint"
+                                 << "Label_CFG_PG_RPM";
+        QTest::newRow("check box") << "CheckBox_CFG_RPM_AutoFilter"
+                                   << "RPM_AutoFilter_ON_Hint"
+                                   << "Label_CFG_RPM_AutoFilter";
+        QTest::newRow("caption") << "Label_CFG_GP_Time"
+                                 << "GP_Time_Hint"
+                                 << "Label_CFG_GP_Time";
+        QTest::newRow("button") << "Button_CFG_Receiv"
+                                << "Button_CFG_Receiv_Hint"
+                                << "";
+    }
+    void helpLineFollowsTheMouse() {
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, label);
+        TabRig rig;
+        Language &language = rig.session.language();
+        auto *help = rig.find<QLabel>("Label_CFG_Help");
+        auto *widget = rig.find<QWidget>(control);
+        QVERIFY(help && widget);
+        QCOMPARE(help->text(), language.text(u"CFG_Option_List"));
+
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(widget, &enter);
+        QVERIFY(!language.text(key).isEmpty());
+        QCOMPARE(help->text(), language.text(key));
+        const auto amber = [&rig](const QString &name) {
+            return rig.find<QLabel>(name)->styleSheet().contains(QLatin1String("255, 198, 0"));
+        };
+        if (!label.isEmpty())
+            QVERIFY(amber(label));
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+        QCOMPARE(help->text(), language.text(u"CFG_Option_List"));
+        if (!label.isEmpty())
+            QVERIFY(!amber(label));
+    }
+
+    void helpLineFollowsTheLanguage() {
+        TabRig rig;
+        QFile file(rig.dir.filePath(QStringLiteral("Test.lng")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Test language\r\nPG_RPM_Hint Drehzahl zum Umschalten\r\n"
+                   "CFG_Option_List Abschnitte\r\n");
+        file.close();
+        Language &language = rig.session.language();
+        language.setFolder(rig.dir.path());
+        auto *help = rig.find<QLabel>("Label_CFG_Help");
+        auto *editor = rig.find<QWidget>("UpDown_CFG_PG_RPM");
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(editor, &enter);
+
+        language.setLanguage(QStringLiteral("Test"));
+        QCOMPARE(help->text(), QStringLiteral("Drehzahl zum Umschalten"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(editor, &leave);
+        QCOMPARE(help->text(), QStringLiteral("Abschnitte"));
     }
 
     void correctionTablesAreSectionsOfTheList() {
