@@ -1,25 +1,19 @@
+#include "AssembledProgram.h"
 #include "EcuSimulator.h"
-#include "SimulatorPortSource.h"
 #include "config/ConfigModel.h"
 #include "link/EcuConnection.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigTransferStatus.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
-#include "session/MainWindowWiring.h"
-#include "session/SessionPorts.h"
 #include "settings/MessagePoster.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -29,42 +23,23 @@ const QString Question = QStringLiteral("MessageBox_CFG_Unsent_Close");
 
 // The real session and main window against a simulated 8.30 ECU with a sensitivity of its
 // own; edits wait for Transmit (the setting Transmit_Now is off).
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<KestroSession> session;
-    std::unique_ptr<TForm_KestroGAS> window;
-    SimulatorPortSource simulator;
-
+struct Program : AssembledProgram {
     Program() {
-        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n"
-                      "Transmit_Now False\r\n");
-        ini.close();
         EcuIdentity identity = EcuIdentity::forModel(8);
         identity.firmwareVersion = QStringLiteral("8.30");
         identity.firmwareDate = QStringLiteral("2022.03.14");
-        simulator.simulator().setIdentity(identity);
-        simulator.simulator().setParameter(SensitivityParam, 0x01, 0x2C);
-        simulator.setFastMode(true);
-
-        session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
-        session->load();
-        window = std::make_unique<TForm_KestroGAS>(*session);
-        new MainWindowWiring(*session, *window);
-        session->ports().setSimulator(
-            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
-        window->startUp();
-        window->show();
+        ecu().setIdentity(identity);
+        ecu().setParameter(SensitivityParam, 0x01, 0x2C);
+        start("Transmit_Now False\r\n");
     }
 
-    EcuSimulator &ecu() { return simulator.simulator(); }
     ConfigChannel &config() { return session->config(); }
     UnsentCloseGuard &guard() { return config().closeGuard(); }
     bool connected() { return session->ecu().connection().EcuConnected(); }
 
-    // Connected, the configuration read, so that the program knows what the ECU holds.
-    bool connectedAndRead() {
+    // Connected, and the configuration read with Receive, so that the program knows what the
+    // ECU holds.
+    bool connectedAndReceived() {
         auto *receive = window->findChild<QPushButton *>(QStringLiteral("Button_CFG_Receiv"));
         if (!QTest::qWaitFor([&] { return receive->isEnabled(); }, 15000))
             return false;
@@ -134,7 +109,7 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(bool, ecuHasTheEdit);
         Program p;
-        QVERIFY(p.connectedAndRead());
+        QVERIFY(p.connectedAndReceived());
         const QByteArray before = p.ecu().parameter(SensitivityParam);
         p.editSensitivity();
         QCOMPARE(p.unsent(), 1);
@@ -191,7 +166,7 @@ private slots:
         QFETCH(bool, disconnect);
         QFETCH(bool, fromOutside);
         Program p;
-        QVERIFY(p.connectedAndRead());
+        QVERIFY(p.connectedAndReceived());
         if (edit)
             p.editSensitivity();
         if (disconnect) {
