@@ -73,11 +73,13 @@ QString SimConsole::execute(const QString &line) {
             .arg(boot.records().size())
             .arg(boot.refusedRecords());
     } else if (command == QLatin1String("status")) {
-        return QStringLiteral("rpm %1, mode %2, status 0x%3, plugged %4")
+        return QStringLiteral("rpm %1, mode %2, status 0x%3, plugged %4, errors 0x%5, stored 0x%6")
             .arg(m_ecu.engine().rpm())
             .arg(m_ecu.reportedWorkMode())
             .arg(m_ecu.statusWord(), 4, 16, QLatin1Char('0'))
-            .arg(m_ecu.isPlugged() ? QStringLiteral("yes") : QStringLiteral("no"));
+            .arg(m_ecu.isPlugged() ? QStringLiteral("yes") : QStringLiteral("no"))
+            .arg(m_ecu.currentErrors(), 4, 16, QLatin1Char('0'))
+            .arg(m_ecu.storedFaults(), 4, 16, QLatin1Char('0'));
     } else if (command == QLatin1String("password")) {
         if (words.size() < 2)
             return QStringLiteral("error: password <pw> [installer] | password off");
