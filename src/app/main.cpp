@@ -17,10 +17,11 @@ int main(int argc, char *argv[]) {
 
     std::unique_ptr<KestroSession> session;
     std::unique_ptr<TForm_KestroGAS> window;
-    // Closing from outside (a newer copy, SIGTERM, SIGINT) is the same as closing the window.
+    // Closing from outside (a newer copy, SIGTERM, SIGINT) runs the window's shutdown, but
+    // never waits for a question nobody may be there to answer.
     const auto closeProgram = [&] {
         if (window)
-            window->close();
+            window->closeWithoutQuestion();
         else
             app.quit();
     };

@@ -1,6 +1,7 @@
 #include "config/ConfigCouplings.h"
 
 #include "config/ConfigFieldTable.h"
+#include "config/ConfigGroups.h"
 #include "config/Configuration_Class.h"
 
 #include <algorithm>
@@ -95,7 +96,14 @@ void ConfigCouplings::applyInt(Configuration_Class &c, const QString &key, int p
         // No ECU drives seven cylinders: stepping onto 7 goes on to the next even count.
         if (position == 7)
             position = c.Inject_Num == 6 ? 8 : 6;
+        const int before = c.Inject_Num;
         c.Inject_Num = position;
+        // The dual injection scheme is per cylinder group: a new count starts at its first.
+        if (position != before && c.ruleHolds(FirmwareRule::Rule_27)) {
+            const int group = ConfigGroups::dualInjectionGroup(
+                position, ConfigGroups::dualInjectionGroup(before, 1));
+            ConfigGroups::applyScheme(c, group, 1);
+        }
         return;
     }
     field.setValue(c, position);

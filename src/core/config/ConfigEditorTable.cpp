@@ -224,6 +224,10 @@ bool ConfigEditorTable::allowed(const ConfigEditorRow &row, const Configuration_
     if (row.key == QLatin1String("Petrol_Filter_ON") || row.key == QLatin1String("MAZDA_Mode_ON") ||
         row.key == QLatin1String("Inject_Delay_ON"))
         return sequential;
+    // The filter acts on the virtual R.P.M. signal only, and only while the ECU does not filter
+    // by itself.
+    if (row.key == QLatin1String("RPM_Filter"))
+        return config.RPM_Virtual_ON && !config.RPM_AutoFilter_ON;
     // The virtual brown-wire thresholds are set only from .20 on.
     if (row.key == QLatin1String("RPM_Sensitiv"))
         return config.RPM_Brown_Wire == 1 || config.ruleHolds(FirmwareRule::Rule_20);
@@ -239,6 +243,13 @@ bool ConfigEditorTable::allowed(const ConfigEditorRow &row, const Configuration_
         return false;
     const ConfigField *sw = ConfigFieldTable::find(row.switchKey);
     return sw->value(config).toBool() == row.switchOn;
+}
+
+bool ConfigEditorTable::labelEnabled(const ConfigEditorRow &row,
+                                     const Configuration_Class &config) {
+    if (row.key == QLatin1String("RPM_Filter"))
+        return allowed(row, config);
+    return offered(row, config);
 }
 
 const ConfigField &ConfigEditorTable::fieldFor(const ConfigEditorRow &row,

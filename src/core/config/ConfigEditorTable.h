@@ -50,6 +50,9 @@ public:
     static const ConfigField &fieldFor(const ConfigEditorRow &row,
                                        const Configuration_Class &config);
     static Range range(const ConfigEditorRow &row, const Configuration_Class &config);
+    // Whether the editor's caption label is enabled: where the firmware offers the field; the
+    // R.P.M. filter's caption follows its editor.
+    static bool labelEnabled(const ConfigEditorRow &row, const Configuration_Class &config);
     // Whether the firmware offers the field at all (a check box is shown off otherwise).
     static bool offered(const ConfigEditorRow &row, const Configuration_Class &config);
 };

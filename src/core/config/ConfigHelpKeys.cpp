@@ -20,6 +20,19 @@ QString alias(const QString &role) {
     return {};
 }
 
+// The editors of the client card: their help follows the keyboard focus and typing too.
+const QStringList ClientEditors{
+    QStringLiteral("Edit_CFG_Car_Num"),       QStringLiteral("Edit_CFG_Car_Model"),
+    QStringLiteral("Edit_CFG_Car_Engine"),    QStringLiteral("Edit_CFG_Car_Date_Mounting_set"),
+    QStringLiteral("Edit_CFG_Owner_Name"),    QStringLiteral("Edit_CFG_Owner_Phone"),
+    QStringLiteral("Edit_CFG_Owner_Address"), QStringLiteral("Memo_CFG_Comments"),
+};
+
+// An editor named after what it sets shares its caption's role.
+QString captionRole(const QString &role) {
+    return role.endsWith(QLatin1String("_set")) ? role.chopped(4) : role;
+}
+
 } // namespace
 
 QString ConfigHelpKeys::role(const QString &objectName) {
@@ -28,8 +41,12 @@ QString ConfigHelpKeys::role(const QString &objectName) {
 }
 
 QString ConfigHelpKeys::labelName(const QString &objectName) {
-    const QString r = role(objectName);
+    const QString r = captionRole(role(objectName));
     return r.isEmpty() ? QString() : QLatin1String("Label_CFG_") + r;
+}
+
+bool ConfigHelpKeys::followsFocus(const QString &objectName) {
+    return ClientEditors.contains(objectName);
 }
 
 QString ConfigHelpKeys::hintKey(const QString &objectName, const Knows &knows) {
@@ -44,6 +61,8 @@ QString ConfigHelpKeys::hintKey(const QString &objectName, const Knows &knows) {
         const QString other = alias(r);
         if (!other.isEmpty())
             bases << other;
+        if (captionRole(r) != r)
+            bases << captionRole(r);
         for (const QString &base : std::as_const(bases))
             candidates << base + HintSuffix << QLatin1String("CFG_") + base + HintSuffix;
     }

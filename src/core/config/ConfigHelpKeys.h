@@ -15,6 +15,9 @@ public:
     static QString role(const QString &objectName);
     // The caption label that belongs to a control, empty when it has no role.
     static QString labelName(const QString &objectName);
+    // Whether the control's help also follows the keyboard focus and typing (the client
+    // card's editors); every control's help follows the mouse.
+    static bool followsFocus(const QString &objectName);
     // The first hint key the language knows, empty when none explains the control.
     static QString hintKey(const QString &objectName, const Knows &knows);
 };

@@ -13,10 +13,14 @@ ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     , m_transfer(m_model.recordForWriters(), m_catalogues)
     , m_transmitNow(m_locks)
     , m_transferStatus(ecu.engine(), ecu.link(), m_model, m_transmitNow)
-    , m_rcTable(m_model) {
+    , m_rcTable(m_model)
+    , m_closeGuard({[this] { return m_ecu.connection().EcuConnected(); },
+                    [this] { return int(m_transferStatus.unsentKeys().size()); },
+                    [this] { requestFullWrite(); }}) {
     m_rcTable.installHooks(ecu.engine(), ecu.link());
     ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer, m_model);
     wireTransmitNow();
+    wireCloseGuard();
     EcuConnection &connection = ecu.connection();
     connect(&connection, &EcuConnection::identificationDecoded, this,
             &ConfigChannel::takeIdentification);
@@ -49,6 +53,17 @@ void ConfigChannel::useSettings(Settings_Class *settings) {
         commands.ServiceFlags = 0;
         return flags;
     };
+}
+
+void ConfigChannel::wireCloseGuard() {
+    using State = ConfigTransferStatus::State;
+    connect(&m_transferStatus, &ConfigTransferStatus::changed, this, [this] {
+        const State state = m_transferStatus.state();
+        if (state == State::Transmitted || state == State::Failed)
+            m_closeGuard.writeFinished(state == State::Transmitted);
+    });
+    connect(&m_ecu.connection(), &EcuConnection::notConnectedEntered, &m_closeGuard,
+            &UnsentCloseGuard::connectionLost);
 }
 
 void ConfigChannel::setWindowState(std::function<bool()> activated, std::function<bool()> enabled) {

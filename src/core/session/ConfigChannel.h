@@ -8,6 +8,7 @@
 #include "config/EditorLockSet.h"
 #include "config/RcTable.h"
 #include "session/ConfigTransferStatus.h"
+#include "session/UnsentCloseGuard.h"
 
 #include <QObject>
 
@@ -41,6 +42,8 @@ public:
     ConfigTransferStatus &transferStatus() { return m_transferStatus; }
     // The remote-control table's grid.
     RcTable &rcTable() { return m_rcTable; }
+    // Whether closing the main window may lose edits the ECU has not got.
+    UnsentCloseGuard &closeGuard() { return m_closeGuard; }
 
     // The start-up sequence: factory values, the last configuration file (through the loader
     // set here), then the start values of the cylinder count, MAP offset and gas etalon.
@@ -65,6 +68,7 @@ signals:
 private:
     void takeIdentification();
     void wireTransmitNow();
+    void wireCloseGuard();
     bool transmitChangeAllowed() const;
     bool transmitAlwaysAllowed() const;
 
@@ -76,6 +80,7 @@ private:
     ConfigTransmitNow m_transmitNow;
     ConfigTransferStatus m_transferStatus;
     RcTable m_rcTable;
+    UnsentCloseGuard m_closeGuard;
     Settings_Class *m_settings = nullptr;
     std::function<bool()> m_windowActivated;
     std::function<bool()> m_windowEnabled;

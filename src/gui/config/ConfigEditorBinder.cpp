@@ -183,8 +183,10 @@ void ConfigEditorBinder::Apply_Edit(const ConfigEditorRow &row, const QVariant &
     m_config.model().edit(
         [&](Configuration_Class &c) { applied = ConfigCouplings::apply(c, field, value); });
     show(row); // a clamped value is shown clamped
-    if (applied)
-        send(field);
+    if (!applied)
+        return;
+    send(field);
+    emit edited(field.key);
 }
 
 void ConfigEditorBinder::applyInjectionMode(int mode) {
@@ -372,7 +374,7 @@ void ConfigEditorBinder::Set_Param_Editors_Enabled() {
         if (QWidget *display = m_displays.value(row.name))
             display->setEnabled(on);
         if (QLabel *label = m_labels.value(row.name))
-            label->setEnabled(ConfigEditorTable::offered(row, c));
+            label->setEnabled(ConfigEditorTable::labelEnabled(row, c));
     }
     const bool modeFree = !locks.isLocked(InjectionModeCode);
     for (const auto &[name, m] : InjectionModes) {

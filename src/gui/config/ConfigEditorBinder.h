@@ -33,6 +33,10 @@ public:
     void Set_Param_Editors_Enabled();
     QWidget *editor(const QString &name) const { return m_editors.value(name); }
 
+signals:
+    // An editor's edit reached the record (field key as in the field table).
+    void edited(const QString &key);
+
 private:
     QWidget *create(const ConfigEditorRow &row);
     QWidget *createInjectionMode(QWidget *group);

@@ -486,9 +486,13 @@ QLineEdit *ConfigGroupsView::textEditor(QFormLayout *form, const char *name, con
     auto *edit = new QLineEdit(form->parentWidget());
     edit->setObjectName(QLatin1String(name));
     QString fallback = QLatin1String(fieldKey);
-    form->addRow(
+    // A named caption, so that the help line can highlight it.
+    auto *caption = new QLabel(
         text(QLatin1String(captionKey), fallback.replace(QLatin1Char('_'), QLatin1Char(' '))),
-        edit);
+        form->parentWidget());
+    caption->setObjectName(QLatin1String(captionKey));
+    caption->setBuddy(edit);
+    form->addRow(caption, edit);
     const QString key = QLatin1String(fieldKey);
     m_texts << std::pair{edit, key};
     // Written on every change, sent with the next write or file save.

@@ -94,6 +94,11 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     m_groups = new ConfigGroupsView(
         session, *this, [&language](const QString &key) { return language.text(key); }, this);
     m_rc = new RcTablePanel(session, *this, this);
+    // A new cylinder count has reset the dual injection scheme; its view closes.
+    connect(m_binder, &ConfigEditorBinder::edited, this, [this](const QString &key) {
+        if (key == QLatin1String("Inject_Num"))
+            m_groups->showDualInjection(false);
+    });
 
     ConfigTransferStatus &status = session.config().transferStatus();
     connect(&status, &ConfigTransferStatus::changed, this, &ConfigurationTab::showTransferStatus);
@@ -111,13 +116,14 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
 }
 
 // Every control that the language explains shows its hint in the help line while the mouse is
-// over it; an editor highlights its caption label.
+// over it; an editor highlights its caption label. Runs again when the tab is shown, for the
+// controls the main window's wiring added since.
 void ConfigurationTab::watchHelp() {
     const Language &language = session().language();
     const auto knows = [&language](const QString &key) { return language.knows(key); };
     const auto widgets = findChildren<QWidget *>();
     for (QWidget *w : widgets) {
-        if (w == m_help || w == m_list)
+        if (w == m_help || w == m_list || w->property(HelpKeyProperty).isValid())
             continue;
         const QString key = ConfigHelpKeys::hintKey(w->objectName(), knows);
         if (key.isEmpty())
@@ -134,8 +140,17 @@ void ConfigurationTab::watchHelp() {
     m_list->installEventFilter(this);
 }
 
+void ConfigurationTab::showEvent(QShowEvent *event) {
+    watchHelp();
+    TabPage::showEvent(event);
+}
+
 bool ConfigurationTab::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::Enter) {
+    const QEvent::Type type = event->type();
+    // The client card's editors explain themselves also when reached by the keyboard.
+    const bool byKeyboard = (type == QEvent::FocusIn || type == QEvent::KeyPress) &&
+                            ConfigHelpKeys::followsFocus(watched->objectName());
+    if (type == QEvent::Enter || byKeyboard) {
         if (watched == m_list) {
             showListHelp();
         } else if (auto *label = qobject_cast<QLabel *>(
@@ -145,7 +160,7 @@ bool ConfigurationTab::eventFilter(QObject *watched, QEvent *event) {
         } else {
             Show_Help_Text(watched->property(HelpKeyProperty).toString());
         }
-    } else if (event->type() == QEvent::Leave && watched != m_list) {
+    } else if (type == QEvent::Leave && watched != m_list) {
         showListHelp();
     }
     return TabPage::eventFilter(watched, event);

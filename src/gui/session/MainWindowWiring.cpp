@@ -6,6 +6,7 @@
 #include "config/ConfigFileCommands.h"
 #include "config/PrimingBandsView.h"
 #include "config/ServiceTimeGroup.h"
+#include "config/UnsentCloseQuestion.h"
 #include "dashboard/AveragingGroup.h"
 #include "dashboard/DashboardBindings.h"
 #include "dashboard/GeneralDashboard.h"
@@ -163,6 +164,7 @@ void MainWindowWiring::wireConfiguration() {
     new ConfigFileCommands(m_session, m_window);
     new PrimingBandsView(m_session, m_window, this);
     ServiceTimeGroup::addTo(m_session, m_window);
+    new UnsentCloseQuestion(m_session, m_window);
 }
 
 void MainWindowWiring::wireLoader() {

@@ -424,7 +424,16 @@ void TForm_KestroGAS::runShutdown() {
     LoaderUpdate::apply(session_.app().startDir());
 }
 
+void TForm_KestroGAS::closeWithoutQuestion() {
+    closeUnasked_ = true;
+    close();
+}
+
 void TForm_KestroGAS::closeEvent(QCloseEvent *event) {
+    if (!shutDown_ && !closeUnasked_ && closeCheck_ && !closeCheck_()) {
+        event->ignore();
+        return;
+    }
     runShutdown();
     event->accept();
 }

@@ -68,6 +68,10 @@ public:
     // Stops the timers, has the port closed, saves the settings, puts a new loader in place.
     // Runs once; closing the window calls it.
     void runShutdown();
+    // Asked before the window closes (title bar, F10); false keeps it open for now.
+    void setCloseCheck(std::function<bool()> mayClose) { closeCheck_ = std::move(mayClose); }
+    // A close from outside (a signal, a newer copy): closes without asking.
+    void closeWithoutQuestion();
 
     // --- Controls other parts fill and connect to ---
     QFrame *Panel_KestroGAS = nullptr;
@@ -137,6 +141,8 @@ private:
     void openHelp();
 
     KestroSession &session_;
+    std::function<bool()> closeCheck_;
+    bool closeUnasked_ = false;
     std::array<TabPage *, PageCount> pages_{};
     std::function<bool(int)> featureLevel_;
     QSize lastSize_;

@@ -7,6 +7,7 @@
 namespace {
 
 using Values = QList<std::pair<QString, QVariant>>;
+using Scheme = std::array<int, 8>;
 
 void setAll(Configuration_Class &c, const Values &values) {
     for (const auto &[key, value] : values)
@@ -14,6 +15,8 @@ void setAll(Configuration_Class &c, const Values &values) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Scheme)
 
 class TestConfigCouplings : public QObject {
     Q_OBJECT
@@ -122,6 +125,53 @@ private slots:
             if (!expected)
                 QCOMPARE(f.value(c), f.value(untouched));
         }
+    }
+
+    // A new cylinder count puts the dual injection scheme of its group back to the first one,
+    // on firmware that has dual injection; older firmware keeps the values it does not use.
+    void cylinderCountResetsTheDualInjectionScheme_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("cylinders");
+        QTest::addColumn<Scheme>("pi");
+        QTest::addColumn<Scheme>("gi");
+        const Scheme kept{2, 0, 4, 0, 6, 0, 8, 0};
+        const Scheme keptGi{1, 0, 2, 0, 5, 0, 6, 0}; // group 3, scheme 3
+        QTest::newRow("6.27, 6 to 8") << 627 << 6 << 8 << 8 << Scheme{5, 6, 7, 8, 0, 0, 0, 0}
+                                      << Scheme{1, 2, 3, 4, 0, 0, 0, 0};
+        QTest::newRow("8.30, 8 to 7 gives 6")
+            << 830 << 8 << 7 << 6 << Scheme{4, 5, 6, 0, 0, 0, 0, 0}
+            << Scheme{1, 2, 3, 0, 0, 0, 0, 0};
+        QTest::newRow("6.27, 4 to 3: same group, first scheme")
+            << 627 << 4 << 3 << 3 << Scheme{2, 0, 4, 0, 0, 0, 0, 0}
+            << Scheme{1, 0, 2, 0, 0, 0, 0, 0};
+        QTest::newRow("6.27, 8 to 2 keeps the group of 8")
+            << 627 << 8 << 2 << 2 << Scheme{5, 6, 7, 8, 0, 0, 0, 0}
+            << Scheme{1, 2, 3, 4, 0, 0, 0, 0};
+        QTest::newRow("6.27, same count changes nothing") << 627 << 8 << 8 << 8 << kept << keptGi;
+        QTest::newRow("6.26 has no dual injection") << 626 << 6 << 8 << 8 << kept << keptGi;
+        QTest::newRow("4.20 has no dual injection") << 420 << 6 << 5 << 5 << kept << keptGi;
+    }
+    void cylinderCountResetsTheDualInjectionScheme() {
+        QFETCH(int, version);
+        QFETCH(int, from);
+        QFETCH(int, edit);
+        QFETCH(int, cylinders);
+        QFETCH(Scheme, pi);
+        QFETCH(Scheme, gi);
+        Configuration_Class c;
+        c.Version_Code = version;
+        c.Inject_Num = from;
+        c.DIS_PI = {2, 0, 4, 0, 6, 0, 8, 0};
+        c.DIS_GI = {1, 0, 2, 0, 5, 0, 6, 0};
+        c.DIS_Scheme = 2;
+        QVERIFY(ConfigCouplings::apply(c, *ConfigFieldTable::find(u"Inject_Num"), edit));
+        QCOMPARE(c.Inject_Num, cylinders);
+        QCOMPARE(c.DIS_PI, pi);
+        QCOMPARE(c.DIS_GI, gi);
+        const Scheme untouched{2, 0, 4, 0, 6, 0, 8, 0};
+        QCOMPARE(c.DIS_Scheme, pi == untouched ? 2 : 0);
     }
 
     void manualDelayEditorShowsTheTotal() {

@@ -121,6 +121,39 @@ private slots:
         QCOMPARE(c.Inject_Range, 33);
     }
 
+    // The R.P.M. filter works on the virtual signal of the brown wire, and only while the ECU
+    // does not choose the filter itself; its caption follows the editor.
+    void rpmFilterFollowsTheVirtualSignal_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("virtualOn");
+        QTest::addColumn<bool>("autoFilter");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("4.20, physical wire") << 420 << false << false << false;
+        QTest::newRow("4.20, virtual signal") << 420 << true << false << true;
+        QTest::newRow("6.27, virtual signal, auto filter") << 627 << true << true << false;
+        QTest::newRow("8.30, physical wire, auto filter") << 830 << false << true << false;
+        QTest::newRow("8.30, virtual signal") << 830 << true << false << true;
+        QTest::newRow("no ECU, virtual signal") << 0 << true << false << true;
+    }
+    void rpmFilterFollowsTheVirtualSignal() {
+        QFETCH(int, version);
+        QFETCH(bool, virtualOn);
+        QFETCH(bool, autoFilter);
+        QFETCH(bool, usable);
+        Configuration_Class c = firmware(version, QStringLiteral("2022.03.14"));
+        c.RPM_Virtual_ON = virtualOn;
+        c.RPM_AutoFilter_ON = autoFilter;
+        const ConfigEditorRow *filter =
+            ConfigEditorTable::find(QStringLiteral("UpDown_CFG_RPM_Filter"));
+        QVERIFY(filter);
+        QCOMPARE(ConfigEditorTable::allowed(*filter, c), usable);
+        QCOMPARE(ConfigEditorTable::labelEnabled(*filter, c), usable);
+        // The auto-filter switch itself does not depend on the wire.
+        const ConfigEditorRow *autoSwitch =
+            ConfigEditorTable::find(QStringLiteral("CheckBox_CFG_RPM_AutoFilter"));
+        QVERIFY(ConfigEditorTable::allowed(*autoSwitch, c));
+    }
+
     void captionsFollowTheFirmware() {
         QCOMPARE(ConfigFeatureSetup::captions(firmware(0, {})).pressInitKey,
                  QStringLiteral("Label_CFG_GP_PressInit"));

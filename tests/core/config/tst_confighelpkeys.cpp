@@ -24,6 +24,14 @@ private slots:
                                                   << "Level_Invert_Hint";
         QTest::newRow("renamed role") << "ComboBox_CFG_RPM_Divider"
                                       << "RPM_Prescaler_Hint";
+        QTest::newRow("find text box") << "Edit_CFG_User_Find"
+                                       << "User_Find_Hint";
+        QTest::newRow("comments group") << "GroupBox_CFG_Comments"
+                                        << "Comments_Hint";
+        QTest::newRow("editor named after what it sets") << "Edit_CFG_Car_Date_Mounting_set"
+                                                         << "Car_Date_Mounting_Hint";
+        QTest::newRow("button whose hint ends in _set") << "Button_CFG_RPM_set"
+                                                        << "RPM_set_Hint";
         QTest::newRow("unknown role") << "Label_CFG_Nothing_Like_This"
                                       << "";
         QTest::newRow("not a tab control") << "Panel_Something"
@@ -45,6 +53,8 @@ private slots:
                  QStringLiteral("Label_CFG_Inject_Type"));
         QCOMPARE(ConfigHelpKeys::labelName("Label_CFG_GP_Time"),
                  QStringLiteral("Label_CFG_GP_Time"));
+        QCOMPARE(ConfigHelpKeys::labelName("Edit_CFG_Car_Date_Mounting_set"),
+                 QStringLiteral("Label_CFG_Car_Date_Mounting"));
         QCOMPARE(ConfigHelpKeys::labelName("Panel_Something"), QString());
     }
 };

@@ -295,6 +295,12 @@ private slots:
         QTest::newRow("button") << "Button_CFG_Receiv"
                                 << "Button_CFG_Receiv_Hint"
                                 << "";
+        QTest::newRow("comments group") << "GroupBox_CFG_Comments"
+                                        << "Comments_Hint"
+                                        << "";
+        QTest::newRow("client card editor") << "Edit_CFG_Car_Date_Mounting_set"
+                                            << "Car_Date_Mounting_Hint"
+                                            << "Label_CFG_Car_Date_Mounting";
     }
     void helpLineFollowsTheMouse() {
         QFETCH(QString, control);
@@ -322,6 +328,57 @@ private slots:
         QCOMPARE(help->text(), language.text(u"CFG_Option_List"));
         if (!label.isEmpty())
             QVERIFY(!amber(label));
+    }
+
+    // The client card's editors explain themselves also when reached with Tab or typed in;
+    // the other editors follow the mouse only.
+    void helpLineFollowsTheKeyboardInTheClientCard_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("owner phone") << "Edit_CFG_Owner_Phone"
+                                     << "Owner_Phone_Hint"
+                                     << "Label_CFG_Owner_Phone";
+        QTest::newRow("mounting date") << "Edit_CFG_Car_Date_Mounting_set"
+                                       << "Car_Date_Mounting_Hint"
+                                       << "Label_CFG_Car_Date_Mounting";
+        QTest::newRow("comments") << "Memo_CFG_Comments"
+                                  << "Comments_Hint"
+                                  << "";
+        QTest::newRow("editor of a section") << "UpDown_CFG_PG_RPM"
+                                             << "CFG_Option_List"
+                                             << "";
+    }
+    void helpLineFollowsTheKeyboardInTheClientCard() {
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, label);
+        TabRig rig;
+        Language &language = rig.session.language();
+        auto *help = rig.find<QLabel>("Label_CFG_Help");
+        auto *widget = rig.find<QWidget>(control);
+        QVERIFY(help && widget);
+        QVERIFY(!language.text(key).isEmpty());
+        const auto amber = [&rig](const QString &name) {
+            return rig.find<QLabel>(name)->styleSheet().contains(QLatin1String("255, 198, 0"));
+        };
+
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(widget, &focus);
+        QCOMPARE(help->text(), language.text(key));
+        if (!label.isEmpty())
+            QVERIFY(amber(label));
+
+        // The mouse elsewhere took the help line; typing brings the editor's help back.
+        auto *other = rig.find<QWidget>("Button_CFG_Receiv");
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(other, &enter);
+        QCOMPARE(help->text(), language.text(u"Button_CFG_Receiv_Hint"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(widget, &press);
+        QCOMPARE(help->text(), key == QLatin1String("CFG_Option_List")
+                                   ? language.text(u"Button_CFG_Receiv_Hint")
+                                   : language.text(key));
     }
 
     void helpLineFollowsTheLanguage() {
@@ -431,6 +488,60 @@ private slots:
         rig.find<QPushButton>("Button_CFG_DIS")->click();
         QVERIFY(rig.find<QWidget>("GroupBox_CFG_Petrol_Injection")->isVisibleTo(&rig.tab));
         QCOMPARE(rig.config().record().DIS_PI[0], 4);
+    }
+
+    // A new cylinder count resets the scheme to the first of its group and closes the view.
+    void cylinderCountClosesTheDualInjectionView() {
+        TabRig rig;
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Version_Code = 627;
+            c.Program_Version = QStringLiteral("6.27");
+            c.Inject_Num = 6;
+            c.DIS_PI = {2, 0, 4, 0, 6, 0, 0, 0};
+            c.DIS_GI = {1, 0, 2, 0, 3, 0, 0, 0};
+        });
+        rig.tab.Select_Section(6);
+        rig.find<QPushButton>("Button_CFG_DIS")->click();
+        QVERIFY(rig.tab.groups().dualInjectionShown());
+        QCOMPARE(rig.find<QComboBox>("ComboBox_CFG_DIS")->currentIndex(), 1);
+
+        rig.find<QSpinBox>("UpDown_CFG_Inject_Num")->setValue(8);
+        QCOMPARE(rig.config().record().Inject_Num, 8);
+        QVERIFY(!rig.tab.groups().dualInjectionShown());
+        QVERIFY(!rig.find<QPushButton>("Button_CFG_DIS")->isChecked());
+        QVERIFY(rig.find<QWidget>("GroupBox_CFG_Petrol_Injection")->isVisibleTo(&rig.tab));
+        QCOMPARE(rig.config().record().DIS_PI, (std::array<int, 8>{5, 6, 7, 8, 0, 0, 0, 0}));
+        QCOMPARE(rig.config().record().DIS_GI, (std::array<int, 8>{1, 2, 3, 4, 0, 0, 0, 0}));
+        QCOMPARE(rig.find<QComboBox>("ComboBox_CFG_DIS")->currentIndex(), 0);
+        QCOMPARE(rig.sentCode(), 101);
+
+        // A read that brings another count keeps the ECU's scheme.
+        rig.config().model().replace([](Configuration_Class &c) {
+            c.Inject_Num = 6;
+            c.DIS_PI = {2, 0, 4, 0, 6, 0, 0, 0};
+            c.DIS_GI = {1, 0, 2, 0, 3, 0, 0, 0};
+        });
+        QCOMPARE(rig.config().record().DIS_GI[4], 3);
+    }
+
+    // The filter editor and its caption follow the brown wire's virtual signal.
+    void rpmFilterFollowsTheBrownWire() {
+        TabRig rig;
+        rig.config().model().set(&Configuration_Class::RPM_AutoFilter_ON, false);
+        auto *wire = rig.find<QComboBox>("ComboBox_CFG_Brown_Wire");
+        auto *filter = rig.find<QSpinBox>("UpDown_CFG_RPM_Filter");
+        auto *caption = rig.find<QLabel>("Label_CFG_RPM_Filter");
+        QVERIFY(wire && filter && caption);
+        emit wire->activated(0);
+        QVERIFY(!rig.config().record().RPM_Virtual_ON);
+        QVERIFY(!filter->isEnabled());
+        QVERIFY(!caption->isEnabled());
+        rig.sentCode();
+        emit wire->activated(1);
+        QVERIFY(rig.config().record().RPM_Virtual_ON);
+        rig.sentCode();
+        QVERIFY(filter->isEnabled());
+        QVERIFY(caption->isEnabled());
     }
 
     void carOwnerAndCommentsWriteTheirFields() {

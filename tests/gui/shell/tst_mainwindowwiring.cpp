@@ -2,6 +2,7 @@
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/MainWindowWiring.h"
+#include "settings/Language.h"
 #include "settings/Settings_Class.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
@@ -11,6 +12,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -51,6 +54,25 @@ private slots:
         QVERIFY(!ecu.port().isOpen());
         QVERIFY(!ecu.link().Timer_Sending().isActive());
         QVERIFY(!ecu.link().Timer_Connect().isActive());
+    }
+
+    // The car number's editor comes from the wiring, after the tab was built; reached with
+    // the keyboard it still explains itself in the tab's help line.
+    void carNumberEditorExplainsItselfOnFocus() {
+        QTemporaryDir dir;
+        KestroSession session(AppState(dir.path(), "Demo"));
+        session.load();
+        TForm_KestroGAS window(session);
+        new MainWindowWiring(session, window);
+        window.show();
+        window.selectPage(1);
+        auto *carNum = window.findChild<QWidget *>("Edit_CFG_Car_Num");
+        auto *help = window.findChild<QLabel *>("Label_CFG_Help");
+        QVERIFY(carNum && help);
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(carNum, &focus);
+        QVERIFY(!session.language().text(u"Car_Num_Hint").isEmpty());
+        QCOMPARE(help->text(), session.language().text(u"Car_Num_Hint"));
     }
 
     // Language German in the settings and its file in the start folder: the program starts in
