@@ -231,6 +231,16 @@ void TestErrorsTabWithSim::coupledVariantSwitchesLoneWarningsOff() {
     QVERIFY(bench.connect());
     QVERIFY(bench.waitFor([&] { return bench.sim.parameter(133) == QByteArray(2, '\0'); }));
     QVERIFY(!bench.session.config().model().record().OBD_Kind[ErrorKind::PressHigh].RC_ON);
+    // Only the ECU's own flags are coupled: the program's start values never went out.
+    qsizetype ownFlagsRead = -1;
+    for (qsizetype i = 0; i < bench.frames.size() && ownFlagsRead < 0; ++i) {
+        if (quint8(bench.frames.at(i).at(1)) == Command::Read_Params2)
+            ownFlagsRead = i;
+    }
+    QVERIFY(ownFlagsRead >= 0);
+    for (const QByteArray &f : bench.frames.mid(0, ownFlagsRead))
+        QVERIFY(quint8(f.at(1)) != Command::Write_Params &&
+                quint8(f.at(1)) != Command::Write_Params2);
     auto *warning = bench.child<QComboBox>("ComboBox_OBD_Press_High_RC_ON");
     QVERIFY(!warning->isEnabled());
     // The change to petrol frees the warning again.
