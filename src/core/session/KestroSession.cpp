@@ -70,10 +70,10 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     reportUnhandledScriptCodes();
 }
 
-// While the trace view shows a recorded trace, the indicator windows show its values.
 static_assert(std::is_same_v<IndicatorTraceTexts, TraceValueText::Texts>,
               "the indicator windows take the trace view's texts as they stand");
 
+// While the trace view shows a recorded trace, the indicator windows show its values.
 void KestroSession::wireIndicatorTrace() {
     OscilloscopeModel &scope = m_scope->model();
     IndicatorWindows &indicators = m_dashboard->indicators();

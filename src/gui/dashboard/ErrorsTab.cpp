@@ -5,6 +5,8 @@
 #include "config/ConfigTransfer.h"
 #include "dashboard/DashboardColours.h"
 #include "link/LiveData.h"
+#include "link/ScriptCodes.h"
+#include "link/ScriptEngine.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
@@ -253,10 +255,14 @@ void ErrorsTab::buildGrid() {
     connect(defaults, &QPushButton::clicked, this, [this] {
         if (!session().ecu().connection().EcuConnected())
             return;
-        session().config().model().edit([this](Configuration_Class &c) {
+        ConfigChannel &config = session().config();
+        config.model().edit([this](Configuration_Class &c) {
             ConfigFieldTable::setErrorRecordDefaults(c, m_capable);
         });
-        session().config().requestFullWrite();
+        // The settings live in the second parameter block, which the whole-configuration
+        // write leaves out; OBD_ON follows in the general flags.
+        session().ecu().engine().setRequestedOperation(ScriptOperation::WriteParams2);
+        config.transmitNow().Transmit_Change_Always(66);
     });
 }
 

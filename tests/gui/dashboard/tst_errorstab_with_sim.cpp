@@ -125,6 +125,7 @@ private slots:
     void everyEditSendsItsParameter_data();
     void everyEditSendsItsParameter();
     void coupledVariantSwitchesLoneWarningsOff();
+    void defaultPutsTheFactorySettingsIntoTheEcu();
 };
 
 void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
@@ -246,6 +247,23 @@ void TestErrorsTabWithSim::coupledVariantSwitchesLoneWarningsOff() {
     // The change to petrol frees the warning again.
     bench.child<QComboBox>("ComboBox_OBD_Press_High_GP_ON")->setCurrentIndex(0);
     QVERIFY(warning->isEnabled());
+}
+
+void TestErrorsTabWithSim::defaultPutsTheFactorySettingsIntoTheEcu() {
+    constexpr int GasPulseParam = 130;
+    constexpr int GeneralFlagsParam = 66;
+    Bench bench;
+    QVERIFY(bench.connect());
+    const qsizetype before = bench.frames.size();
+    bench.session.config().model().edit([](Configuration_Class &c) {
+        c.OBD_Gas_Pulse = 5;
+        c.OBD_Pressure_Low = 900;
+    });
+    bench.child<QPushButton>("Button_OBD_Default")->click();
+    QCOMPARE(bench.session.config().model().record().OBD_Gas_Pulse, 18);
+    // 18 ms in microseconds, with the whole second block; OBD_ON with the general flags.
+    QVERIFY(bench.waitFor([&] { return bench.sim.parameter(GasPulseParam).toHex() == "4650"; }));
+    QVERIFY(bench.waitFor([&] { return bench.parameterSent(GeneralFlagsParam, before); }));
 }
 
 QTEST_MAIN(TestErrorsTabWithSim)
