@@ -4,6 +4,7 @@
 #include "config/ConfigFieldTable.h"
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
+#include "link/LiveData.h"
 
 #include <QLocale>
 #include <QSet>
@@ -68,6 +69,38 @@ const std::array<const char *, ConfigFile::SnapshotValueCount> &ConfigFile::snap
                                                                    "OBD_Error_Mode",
                                                                    "OBD_Error_Injectors"};
     return keys;
+}
+
+ConfigFile::ErrorSnapshot ConfigFile::snapshotOf(const LiveData &data, quint16 errorWord,
+                                                 quint8 injectors) {
+    return {errorWord,
+            {data.auxVolt1, data.auxVolt2, data.auxVolt3, data.pressVolt, data.pressure,
+             data.supplyVolt, data.rpm, data.aux1Temp, errorWord, injectors}};
+}
+
+ConfigFile::SnapshotRead ConfigFile::readErrorSnapshot(Key_Store &store) {
+    SnapshotRead read;
+    for (int i = 0; i < SnapshotValueCount; ++i) {
+        const auto value = store.Store_Get_Int(QLatin1String(snapshotKeys()[size_t(i)]));
+        if (!value)
+            continue;
+        // The word and mask are unsigned; the measured values are 16-bit readings.
+        const int min = i >= SnapshotErrorWord ? 0 : -32768;
+        const int max = i == SnapshotInjectors ? 0xFF : 0xFFFF;
+        if (*value >= min && *value <= max)
+            read[size_t(i)] = *value;
+    }
+    return read;
+}
+
+void ConfigFile::putMeasuredValues(const SnapshotRead &snapshot, LiveData &data) {
+    std::array<int *, SnapshotErrorWord> fields{&data.auxVolt1,  &data.auxVolt2, &data.auxVolt3,
+                                                &data.pressVolt, &data.pressure, &data.supplyVolt,
+                                                &data.rpm,       &data.aux1Temp};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (snapshot[i])
+            *fields[i] = *snapshot[i];
+    }
 }
 
 ConfigFile::LoadScope ConfigFile::scopeFor(bool saveLoadData, Tab activeTab) {
@@ -363,6 +396,35 @@ void ConfigFile::readConfigurationKeys(Key_Store &store) {
         }
         }
     }
+}
+
+int ConfigFile::readErrorRecords(Key_Store &store) {
+    int taken = 0;
+    for (const ConfigField &f : ConfigFieldTable::fields()) {
+        if (f.group != Group::ErrorRecords)
+            continue;
+        switch (f.type) {
+        case ConfigField::Type::Int:
+            if (const auto value = store.Store_Get_Int(f.key)) {
+                f.setValue(record_, lowBits(*value, f.bits));
+                ++taken;
+            }
+            break;
+        case ConfigField::Type::Bool:
+            if (const auto value = store.Store_Get_Bool(f.key)) {
+                f.setValue(record_, *value);
+                ++taken;
+            }
+            break;
+        case ConfigField::Type::Text:
+            if (const auto entry = store.Store_Find(f.key)) {
+                f.setValue(record_, entry->value);
+                ++taken;
+            }
+            break;
+        }
+    }
+    return taken;
 }
 
 void ConfigFile::readRemoteControl(Key_Store &store) {

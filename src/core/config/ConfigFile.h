@@ -5,11 +5,13 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Catalogues;
 class Configuration_Class;
 class Key_Store;
+struct LiveData;
 
 // A car's configuration file: the record's keys in their fixed order, the car and owner texts,
 // the remote-control table and the tables other parts keep there (plugged in as sections).
@@ -36,6 +38,16 @@ public:
         std::array<int, SnapshotValueCount> values{}; // in the order of snapshotKeys()
     };
     static const std::array<const char *, SnapshotValueCount> &snapshotKeys();
+    // The snapshot of a reply: its measured values with the error word and injector mask.
+    static ErrorSnapshot snapshotOf(const LiveData &data, quint16 errorWord, quint8 injectors);
+    // A snapshot read back: each value as the file holds it, nothing where the file lacks it
+    // or holds no number in the value's range.
+    using SnapshotRead = std::array<std::optional<int>, SnapshotValueCount>;
+    static SnapshotRead readErrorSnapshot(Key_Store &store);
+    // The measured values a snapshot holds, into data (the others stay).
+    static void putMeasuredValues(const SnapshotRead &snapshot, LiveData &data);
+    static constexpr int SnapshotErrorWord = 8;
+    static constexpr int SnapshotInjectors = 9;
 
     // What a load reads, by the Save_Load_Data setting and the active tab.
     enum class LoadScope {
@@ -103,6 +115,9 @@ public:
     void readConfiguration(Key_Store &store, bool ecuConnected);
     void readIdentification(Key_Store &store);
     void readMap(Key_Store &store);
+    // The error-record settings (OBD_ON is not one of them); a key the store lacks or holds
+    // no value of its type for leaves its field. Returns how many were taken.
+    int readErrorRecords(Key_Store &store);
 
 private:
     void writeRemoteControl(Key_Store &store) const;

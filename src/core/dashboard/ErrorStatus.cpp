@@ -72,6 +72,13 @@ void ErrorStatus::clearCurrent() {
     emit redrawNeeded();
 }
 
+void ErrorStatus::showLoaded(quint16 current, quint8 injectors) {
+    m_current = current;
+    m_injectors = injectors;
+    syncTempAux1();
+    emit redrawNeeded();
+}
+
 void ErrorStatus::syncTempAux1() {
     const bool ok = TempAUX1_OK();
     if (ok == m_tempOk && m_seen)

@@ -61,6 +61,9 @@ public:
     void forceRedraw() { m_refreshDone = false; }
     // Monitoring flags refilled or sent: the current word no longer applies.
     void clearCurrent();
+    // An error snapshot loaded from a file: its current word and injectors are shown until the
+    // next reply replaces them.
+    void showLoaded(quint16 current, quint8 injectors);
 
     quint16 OBD_Error_Mode() const { return m_current; }
     quint16 OBD_Fault_Mode() const { return m_stored; }

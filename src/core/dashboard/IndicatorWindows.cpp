@@ -168,6 +168,66 @@ QString IndicatorWindows::value(int n, const LiveData &d) const {
     }
 }
 
+void IndicatorWindows::setTraceTexts(const std::optional<IndicatorTraceTexts> &texts) {
+    if (texts == m_trace)
+        return;
+    m_trace = texts;
+    emit valuesChanged();
+}
+
+std::optional<QString> IndicatorWindows::shownValue(int n, const LiveData &data) const {
+    if (!spec(n))
+        return std::nullopt;
+    if (!m_trace || n >= GasFactor)
+        return value(n, data);
+    // The trace view's channels: rpm, gas, petrol, AUX1, pressure, battery, lambda.
+    switch (n) {
+    case Rpm:
+        return (*m_trace)[0];
+    case Petrol:
+        return (*m_trace)[2];
+    case Gas:
+        return (*m_trace)[1];
+    case TempAux1:
+        return (*m_trace)[3];
+    case Pressure:
+        return (*m_trace)[4];
+    case Battery:
+        return (*m_trace)[5];
+    case Lambda:
+        return (*m_trace)[6];
+    default:
+        // The trace has no second temperature.
+        return std::nullopt;
+    }
+}
+
+int IndicatorWindows::openedByCalibrationControl(QStringView objectName) {
+    static const QMap<QString, int> openers{
+        {QStringLiteral("Label_CLB_RPM"), Rpm},
+        // The speed panel opens the petrol window; the RPM window opens from its label.
+        {QStringLiteral("Panel_CLB_RPM"), Petrol},
+        {QStringLiteral("Label_CLB_Petrol"), Petrol},
+        {QStringLiteral("Panel_CLB_Petrol"), Petrol},
+        {QStringLiteral("Label_CLB_Gas"), Gas},
+        {QStringLiteral("Panel_CLB_Gas"), Gas},
+        {QStringLiteral("Label_CLB_Pressure"), Pressure},
+        {QStringLiteral("Panel_CLB_Pressure"), Pressure},
+        {QStringLiteral("Label_CLB_Power"), Battery},
+        {QStringLiteral("Panel_CLB_Power"), Battery},
+        {QStringLiteral("Label_CLB_Lambda"), Lambda},
+        {QStringLiteral("Panel_CLB_Lambda"), Lambda},
+        {QStringLiteral("Image_CLB_Lambda"), Lambda},
+        {QStringLiteral("Label_CLB_Factor"), GasFactor},
+        {QStringLiteral("Panel_CLB_Factor"), GasFactor},
+    };
+    return openers.value(objectName.toString(), 0);
+}
+
+int IndicatorWindows::openedByCorrectionGrid(int table) {
+    return table >= 0 && table < 3 ? FactorPressPetrol + table : 0;
+}
+
 void IndicatorWindows::writeKeys(Key_Store &store) const {
     for (const int n : openWindows()) {
         const IndicatorPlace &p = at(n).place;

@@ -9,9 +9,14 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class Key_Store;
 struct LiveData;
+
+// The value texts of the trace view, in its channel order (rpm, gas, petrol, AUX1
+// temperature, pressure, battery, lambda).
+using IndicatorTraceTexts = std::array<QString, 7>;
 
 // One live value that can be detached into its own window.
 struct IndicatorSpec {
@@ -96,6 +101,20 @@ public:
     // The value window n shows for this reply.
     QString value(int n, const LiveData &data) const;
 
+    // While a recorded trace is shown, windows 1 to 4 and 6 to 8 show its current values
+    // instead of the live ones and window 5 keeps what it shows; nothing goes back to the
+    // live values. A change makes the windows write their values again.
+    void setTraceTexts(const std::optional<IndicatorTraceTexts> &texts);
+    bool followsTrace() const { return m_trace.has_value(); }
+    // What window n writes now: its live or trace value, nothing when it keeps its text.
+    std::optional<QString> shownValue(int n, const LiveData &data) const;
+    // The Calibration tab control whose double click opens a window; 0 for none.
+    static int openedByCalibrationControl(QStringView objectName);
+    // The window of a correction grid (0 factors, 1 gas offsets, 2 petrol offsets).
+    static int openedByCorrectionGrid(int table);
+    // Every decoded reply has reached all the values the windows show.
+    void refresh() { emit valuesChanged(); }
+
     // Settings file: the open windows' keys in rising order; and what a file holds, with
     // impossible entries skipped or clamped.
     void writeKeys(Key_Store &store) const;
@@ -119,6 +138,8 @@ signals:
     void closed(int n);
     // Window n is to take this place (restore, or a new window).
     void placeChanged(int n);
+    // The open windows write their values again (shownValue).
+    void valuesChanged();
 
 private:
     struct Window {
@@ -134,4 +155,5 @@ private:
     std::function<QString(const QString &)> m_tr;
     std::function<QString(int)> m_factorText;
     std::function<void(const QStringList &)> m_removeKeys;
+    std::optional<IndicatorTraceTexts> m_trace;
 };

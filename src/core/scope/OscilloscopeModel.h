@@ -82,6 +82,8 @@ public:
     bool startEnabled() const { return m_startEnabled && m_ecuControls; }
     bool recordEnabled() const { return m_recordEnabled; }
     bool fromFileEnabled() const { return !m_startDown; }
+    // A recorded trace is shown: Start stays disabled until Clear All.
+    bool fileShown() const { return !m_startEnabled; }
     void setStart(bool down);
     void setRecord(bool down);
     // Start needs a connected ECU; losing it puts a running Start up (the recording is kept).

@@ -1,4 +1,6 @@
 #include "session/ConfigChannel.h"
+
+#include "config/ConfigFieldTable.h"
 #include "link/ScriptCodes.h"
 
 #include "config/ConfigFeatureSetup.h"
@@ -73,7 +75,12 @@ void ConfigChannel::setWindowState(std::function<bool()> activated, std::functio
 
 void ConfigChannel::startUp() {
     m_model.replace([this](Configuration_Class &c) {
-        FactoryDefaults::startUp(c, m_catalogues, {}, m_lastFileLoader);
+        // The error-record settings start from their factory values too; no row of the pump
+        // or the solenoid is enabled before an ECU has said it keeps error records.
+        FactoryDefaults::startUp(
+            c, m_catalogues,
+            [](Configuration_Class &record) { ConfigFieldTable::setErrorRecordDefaults(record); },
+            m_lastFileLoader);
     });
 }
 

@@ -43,6 +43,11 @@ void ConfigFileService::installOperations() {
     });
     // Action 70: the save at the end of a configuration write.
     parts_.engine.setAction(ScriptAction::SaveConfigFile, [this] { saveNow(); });
+    // The error records of a file; the ECU gets them with its second parameter block.
+    parts_.engine.setOperation(OperationLoadErrorRecords, [this] {
+        if (loadErrorRecordsNow() && parts_.connected && parts_.connected())
+            parts_.engine.buildOperation(ScriptOperation::WriteParams2);
+    });
     parts_.engine.setOperation(OperationLoad, [this] {
         loadNow();
         refreshEcuControls();
@@ -105,6 +110,45 @@ void ConfigFileService::loadChosen(const QString &chosenPath) {
         parts_.engine.setRequestedOperation(OperationLoad);
     else
         loadNow();
+}
+
+void ConfigFileService::loadErrorRecordsChosen(const QString &chosenPath) {
+    pendingErrorLoad_.reset();
+    if (const auto choice = ConfigHistory::loadChoice(chosenPath))
+        pendingErrorLoad_ = PendingLoad{choice->folder, choice->fileName, choice->loadPath};
+    if (!pendingErrorLoad_)
+        return;
+    // Read between two exchanges, so no read of the ECU's records runs over it.
+    if (parts_.connected && parts_.connected())
+        parts_.engine.setRequestedOperation(OperationLoadErrorRecords);
+    else
+        loadErrorRecordsNow();
+}
+
+bool ConfigFileService::loadErrorRecordsNow() {
+    const std::optional<PendingLoad> choice = std::exchange(pendingErrorLoad_, std::nullopt);
+    if (!choice)
+        return false;
+    Key_Store store(parts_.language.codePage());
+    if (!store.Store_Open(choice->loadPath)) {
+        post(QStringLiteral("Error_CFG_Load_Failed"),
+             choice->loadPath + QStringLiteral("\n") + store.errorString());
+        return false;
+    }
+    if (!ConfigFile::holdsConfiguration(store)) {
+        parts_.messages.post(MessagePoster::TextKey, QStringLiteral("Error_CFG_data_bad"),
+                             ErrorColour);
+        return false;
+    }
+    parts_.model.edit([&](Configuration_Class &) { file_.readErrorRecords(store); });
+    const ConfigFile::SnapshotRead snapshot = ConfigFile::readErrorSnapshot(store);
+    takeFileChoice(choice->folder, choice->fileName);
+    loadPath_ = choice->loadPath;
+    writePathSettings();
+    setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
+    carNumber_.carNumberEdited = false;
+    emit errorRecordsLoaded(snapshot);
+    return true;
 }
 
 void ConfigFileService::writePathSettings() {

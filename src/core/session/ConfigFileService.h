@@ -28,6 +28,7 @@ class ConfigFileService : public QObject {
 public:
     static constexpr int OperationLoad = ScriptOperation::LoadConfigFile;
     static constexpr int OperationSave = ScriptOperation::SaveConfigFile;
+    static constexpr int OperationLoadErrorRecords = ScriptOperation::LoadErrorFile;
     static constexpr quint32 ErrorColour = 0xFF0000;
 
     struct Parts {
@@ -64,6 +65,14 @@ public:
     // A confirmed Load dialog: the History rule, then the load.
     void loadChosen(const QString &chosenPath);
 
+    // The Errors tab's Load dialog chose a file: only its error-record settings (OBD_ON
+    // excepted) and its error snapshot are read, at once or, while connected, between two
+    // exchanges, and then the second parameter block goes to the ECU. A file without
+    // configuration data changes nothing and says so.
+    void loadErrorRecordsChosen(const QString &chosenPath);
+    // Reads the file last chosen that way; false when it could not be read.
+    bool loadErrorRecordsNow();
+
     // Save_Config to CFG_File_Path / CFG_File_Name and its history copy; false when the file
     // could not be written (a message is posted).
     bool saveNow();
@@ -95,6 +104,8 @@ signals:
     void saved(const QString &path);
     // The record was replaced by a file: editors refill, the map redraws.
     void loaded();
+    // The error-record settings were read from a file; the snapshot it held comes along.
+    void errorRecordsLoaded(const ConfigFile::SnapshotRead &snapshot);
 
 private:
     void installOperations();
@@ -115,5 +126,6 @@ private:
         QString loadPath;
     };
     std::optional<PendingLoad> pendingLoad_;
+    std::optional<PendingLoad> pendingErrorLoad_;
     CarNumberRule::Outcome carNumber_;
 };

@@ -5,6 +5,7 @@
 #include "config/Key_Store.h"
 #include "dashboard/Dashboard.h"
 #include "link/FirmwareLoader.h"
+#include "link/LiveDataDecoder.h"
 #include "link/ScriptCodes.h"
 #include "session/AutoCalibrationChannel.h"
 #include "session/CalibrationChannel.h"
@@ -64,8 +65,28 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
     m_autoCalibration = std::make_unique<AutoCalibrationChannel>(*m_ecu, *m_config, *m_calibration,
                                                                  *settings_, *m_messages);
+    wireIndicatorTrace();
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
+}
+
+static_assert(std::is_same_v<IndicatorTraceTexts, TraceValueText::Texts>,
+              "the indicator windows take the trace view's texts as they stand");
+
+// While the trace view shows a recorded trace, the indicator windows show its values.
+void KestroSession::wireIndicatorTrace() {
+    OscilloscopeModel &scope = m_scope->model();
+    IndicatorWindows &indicators = m_dashboard->indicators();
+    const auto follow = [&scope, &indicators] {
+        if (!scope.fileShown()) {
+            indicators.setTraceTexts(std::nullopt);
+            return;
+        }
+        indicators.setTraceTexts(scope.valueTexts());
+    };
+    connect(&scope, &OscilloscopeModel::stateChanged, this, follow);
+    connect(&scope, &OscilloscopeModel::valuesChanged, this, follow);
+    follow();
 }
 
 // Parts of the conversation whose windows this program does not have yet. Their operations
@@ -116,6 +137,10 @@ void KestroSession::wireModelFollowers() {
             return QString();
         return CorrectionTable::text(table.value(table.liveRow(), table.liveColumn()));
     });
+    // Connected after the dashboard and the correction tables took the reply, so windows 10
+    // to 12 show this reply's live cells.
+    connect(&m_ecu->connection().liveData(), &LiveDataDecoder::decoded, this,
+            [this] { m_dashboard->indicators().refresh(); });
     // The AUX1 sensor is usable unless the ECU's current error word says otherwise.
     connect(&m_dashboard->dashboard().errors(), &ErrorStatus::TempAUX1_OKChanged, this,
             [this](bool ok) { settings_->set(&Settings_Class::TempAUX1_OK, ok); });
@@ -129,6 +154,20 @@ void KestroSession::wireConfigFiles() {
         [this] { return m_ecu->connection().EcuConnected(); },
         [this] { return m_config->windowActivated(); }, [this] { m_ecu->refreshEcuControls(); }});
     m_calibration->addFileSections(m_configFiles->file());
+    // While the ECU reports a current error the file keeps the error and the values with it.
+    const ErrorStatus &errors = m_dashboard->dashboard().errors();
+    const LiveDataDecoder &live = m_ecu->connection().liveData();
+    m_configFiles->file().setErrorSnapshotSource([&errors, &live] {
+        return ConfigFile::snapshotOf(live.data(), errors.OBD_Error_Mode(),
+                                      errors.OBD_Error_Injectors());
+    });
+    // The Errors tab's Load shows the file's error word (none when the file kept no error).
+    connect(m_configFiles.get(), &ConfigFileService::errorRecordsLoaded, this,
+            [this](const ConfigFile::SnapshotRead &snapshot) {
+                m_dashboard->dashboard().errors().showLoaded(
+                    quint16(snapshot[ConfigFile::SnapshotErrorWord].value_or(0)),
+                    quint8(snapshot[ConfigFile::SnapshotInjectors].value_or(0)));
+            });
     config.setLastFileLoader([this](Configuration_Class &) {
         m_calibration->startUp();
         m_configFiles->loadAtStart();

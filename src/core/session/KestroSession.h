@@ -80,6 +80,7 @@ private:
     void markUnservedScriptCodes();
     void wireLoader();
     void wirePasswordAndPriming();
+    void wireIndicatorTrace();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;

@@ -3,11 +3,13 @@
 #include "calibration/CalibrationPageValues.h"
 #include "dashboard/Dashboard.h"
 #include "dashboard/DashboardColours.h"
+#include "dashboard/IndicatorWindows.h"
 #include "dashboard/ValuePanel.h"
 #include "session/CalibrationChannel.h"
 #include "session/DashboardChannel.h"
 #include "settings/Language.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -89,7 +91,19 @@ ValuePanel *CalibrationLivePanels::addValue(const char *name, const QString &cap
     grid->addWidget(label, row, column);
     grid->addWidget(panel, row + 1, column);
     m_panels.insert(panelName, panel);
+    for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(panel)})
+        w->installEventFilter(this);
     return panel;
+}
+
+bool CalibrationLivePanels::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (const int n = IndicatorWindows::openedByCalibrationControl(watched->objectName())) {
+            emit indicatorRequested(n);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CalibrationLivePanels::showValues() {

@@ -1,6 +1,7 @@
 #include "CorrectionTablesPanel.h"
 
 #include "calibration/CorrectionTables.h"
+#include "dashboard/IndicatorWindows.h"
 #include "settings/Language.h"
 
 #include <QApplication>
@@ -137,6 +138,9 @@ QTableView *CorrectionTablesPanel::makeGrid(Kind kind, const char *name) {
         showSelectedText();
         m_editor->setFocus();
         m_editor->selectAll();
+    });
+    connect(view, &QTableView::doubleClicked, this, [this, kind] {
+        emit indicatorRequested(IndicatorWindows::openedByCorrectionGrid(int(kind)));
     });
     // A new layout replaces the selection model's indexes.
     connect(&m_tables.table(kind), &QAbstractItemModel::modelReset, this, [this, view] {

@@ -35,6 +35,10 @@ public:
     // A grid or the editor has the keyboard: the main window's key commands are off.
     bool Table_Edit_Active() const;
 
+signals:
+    // A grid was double-clicked: the indicator window of its live cell is wanted.
+    void indicatorRequested(int n);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -134,6 +134,13 @@ void ConfigFileCommands::showLoadDialog() {
     d->open();
 }
 
+void ConfigFileCommands::showErrorRecordLoadDialog() {
+    const auto start = files_.loadDialogStart();
+    QFileDialog *d = dialog("OpenDialog_Configuration", false, start.folder, start.fileName);
+    connect(d, &QFileDialog::fileSelected, &files_, &ConfigFileService::loadErrorRecordsChosen);
+    d->open();
+}
+
 void ConfigFileCommands::showCarNumber() {
     if (carNum_->text() != files_.carNumberText())
         carNum_->setText(files_.carNumberText());

@@ -25,6 +25,8 @@ public:
     // Button_CFG_Save / Button_CLB_Save and Button_CFG_Load / Button_CLB_Load.
     void showSaveDialog();
     void showLoadDialog();
+    // Button_OBD_Load: the Load dialog; only the error records are read from the choice.
+    void showErrorRecordLoadDialog();
 
 private:
     void createControls();

@@ -2,9 +2,13 @@
 
 #include "config/ConfigFieldTable.h"
 #include "config/ConfigModel.h"
+#include "config/ConfigTransfer.h"
 #include "dashboard/DashboardColours.h"
 #include "link/LiveData.h"
+#include "link/ScriptCodes.h"
+#include "link/ScriptEngine.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -128,8 +132,20 @@ ErrorsTab::ErrorsTab(KestroSession &session, QWidget *parent)
     connect(&connection, &EcuConnection::connectedChanged, this, [this](bool connected) {
         if (!connected)
             m_clock->setText(QStringLiteral("0"));
+        m_ecuRecordsRead = false;
         showCapability();
     });
+    connect(&session.config().transfer(), &ConfigTransfer::paramBlock2Decoded, this, [this] {
+        m_ecuRecordsRead = true;
+        coupleWarnings();
+    });
+    // A loaded error snapshot shows its measured values until the next reply.
+    connect(&session.configFiles(), &ConfigFileService::errorRecordsLoaded, this,
+            [this](const ConfigFile::SnapshotRead &snapshot) {
+                LiveData shown = this->session().ecu().connection().liveData().data();
+                ConfigFile::putMeasuredValues(snapshot, shown);
+                showMeasuredValues(shown);
+            });
     ConfigModel &model = session.config().model();
     connect(&model, &ConfigModel::changed, this, &ErrorsTab::fill);
     connect(&model, &ConfigModel::recordReplaced, this, [this] {
@@ -223,6 +239,14 @@ void ErrorsTab::buildGrid() {
     auto *defaults = new QPushButton(text("Button_OBD_Default"), m_grid);
     defaults->setObjectName(QStringLiteral("Button_OBD_Default"));
     grid->addWidget(defaults, last, 7);
+    // Load and Save of a configuration file from this tab; kept, but not shown.
+    int column = 8;
+    for (const char *name : {"Button_OBD_Load", "Button_OBD_Save"}) {
+        auto *button = new QPushButton(text(name), m_grid);
+        button->setObjectName(QLatin1String(name));
+        button->hide();
+        grid->addWidget(button, last, column++);
+    }
     connect(clear, &QPushButton::clicked, this, [this] {
         session().dashboard().dashboard().markErrorClear();
         write(QStringLiteral("OBD_Clear_Date"),
@@ -231,10 +255,14 @@ void ErrorsTab::buildGrid() {
     connect(defaults, &QPushButton::clicked, this, [this] {
         if (!session().ecu().connection().EcuConnected())
             return;
-        session().config().model().edit([this](Configuration_Class &c) {
+        ConfigChannel &config = session().config();
+        config.model().edit([this](Configuration_Class &c) {
             ConfigFieldTable::setErrorRecordDefaults(c, m_capable);
         });
-        session().config().requestFullWrite();
+        // The settings live in the second parameter block, which the whole-configuration
+        // write leaves out; OBD_ON follows in the general flags.
+        session().ecu().engine().setRequestedOperation(ScriptOperation::WriteParams2);
+        config.transmitNow().Transmit_Change_Always(66);
     });
 }
 
@@ -406,9 +434,10 @@ void ErrorsTab::fill() {
 }
 
 // Under the coupled variant a warning without the gas-to-petrol change is switched off and
-// both flag parameters go out (132 carries 133). Only with the ECU's own variant known.
+// both flag parameters go out (132 carries 133). Only once the ECU's own settings are in:
+// before, the record still holds the program's and would overwrite the ECU's.
 void ErrorsTab::coupleWarnings() {
-    if (!session().ecu().connection().EcuConnected() ||
+    if (!session().ecu().connection().EcuConnected() || !m_ecuRecordsRead ||
         m_errors.variantCode() != ErrorStatus::CoupledVariant)
         return;
     ConfigChannel &config = session().config();
@@ -508,6 +537,10 @@ void ErrorsTab::redraw() {
 void ErrorsTab::showLiveValues(const LiveData &data) {
     if (!m_capable || !m_grid->isVisible())
         return;
+    showMeasuredValues(data);
+}
+
+void ErrorsTab::showMeasuredValues(const LiveData &data) {
     const std::array<QString, ErrorKind::Count> values{
         hundredths(data.auxVolt1),   hundredths(data.auxVolt2),
         hundredths(data.auxVolt3),   hundredths(data.pressVolt),

@@ -55,6 +55,7 @@ private:
     void fill();
     void coupleWarnings();
     void showLiveValues(const LiveData &data);
+    void showMeasuredValues(const LiveData &data);
     void showCapability();
     QString text(const char *key) const;
 
@@ -74,5 +75,7 @@ private:
     QHash<QString, QWidget *> m_editors;
     bool m_filling = false;
     bool m_capable = false;
+    // The ECU's own error-record settings have been read in this connection.
+    bool m_ecuRecordsRead = false;
     int m_redraws = 0;
 };

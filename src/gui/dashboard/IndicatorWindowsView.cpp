@@ -18,7 +18,7 @@ IndicatorWindowsView::IndicatorWindowsView(KestroSession &session, QWidget *owne
         if (TForm_ICO *w = window(n))
             w->applyPlace();
     });
-    connect(&session.dashboard(), &DashboardChannel::liveDataShown, this,
+    connect(&m_indicators, &IndicatorWindows::valuesChanged, this,
             &IndicatorWindowsView::showValues);
     for (const int n : m_indicators.openWindows())
         onOpened(n);
@@ -40,7 +40,9 @@ void IndicatorWindowsView::onOpened(int n) {
         return;
     auto *w = new TForm_ICO(m_indicators, n, m_owner);
     m_windows[std::size_t(n - 1)] = w;
-    w->showValue(m_indicators.value(n, m_session.ecu().connection().liveData().data()));
+    // A new window starts with a value even where the others keep theirs.
+    const LiveData &data = m_session.ecu().connection().liveData().data();
+    w->showValue(m_indicators.shownValue(n, data).value_or(m_indicators.value(n, data)));
     w->show();
 }
 
@@ -56,7 +58,10 @@ void IndicatorWindowsView::onClosed(int n) {
 void IndicatorWindowsView::showValues() {
     const LiveData &data = m_session.ecu().connection().liveData().data();
     for (const int n : m_indicators.openWindows()) {
-        if (TForm_ICO *w = window(n))
-            w->showValue(m_indicators.value(n, data));
+        TForm_ICO *w = window(n);
+        if (!w)
+            continue;
+        if (const auto text = m_indicators.shownValue(n, data))
+            w->showValue(*text);
     }
 }

@@ -3,6 +3,8 @@
 #include "EcuSimulator.h"
 #include "SimulatedPort.h"
 #include "SimulatorPortSource.h"
+#include "calibration/CalibrationLivePanels.h"
+#include "calibration/CorrectionTablesPanel.h"
 #include "config/ConfigFileCommands.h"
 #include "config/PrimingBandsView.h"
 #include "config/ServiceTimeGroup.h"
@@ -140,6 +142,15 @@ void MainWindowWiring::wireDashboard() {
                 &GeneralDashboard::relayoutInjectors);
     }
 
+    // The Calibration tab's values and the correction grids open their windows by double click.
+    IndicatorWindows &windows = channel.indicators();
+    for (auto *values : m_window.findChildren<CalibrationLivePanels *>())
+        connect(values, &CalibrationLivePanels::indicatorRequested, &windows,
+                &IndicatorWindows::open);
+    for (auto *tables : m_window.findChildren<CorrectionTablesPanel *>())
+        connect(tables, &CorrectionTablesPanel::indicatorRequested, &windows,
+                &IndicatorWindows::open);
+
     QList<QAbstractButton *> forceGas;
     for (QPushButton *button : m_window.Button_Gas_Fors)
         forceGas.append(button);
@@ -161,7 +172,12 @@ void MainWindowWiring::wireConfiguration() {
     EcuConnection &connection = m_session.ecu().connection();
     m_window.setFeatureLevelCheck(
         [&connection](int level) { return connection.identification().hasFeatureLevel(level); });
-    new ConfigFileCommands(m_session, m_window);
+    auto *files = new ConfigFileCommands(m_session, m_window);
+    // The Errors tab's own Load reads only the error records; its Save is the whole file.
+    if (auto *load = m_window.findChild<QPushButton *>(QStringLiteral("Button_OBD_Load")))
+        connect(load, &QPushButton::clicked, files, &ConfigFileCommands::showErrorRecordLoadDialog);
+    if (auto *save = m_window.findChild<QPushButton *>(QStringLiteral("Button_OBD_Save")))
+        connect(save, &QPushButton::clicked, files, &ConfigFileCommands::showSaveDialog);
     new PrimingBandsView(m_session, m_window, this);
     ServiceTimeGroup::addTo(m_session, m_window);
     new UnsentCloseQuestion(m_session, m_window);

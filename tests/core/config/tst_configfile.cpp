@@ -6,12 +6,15 @@
 #include "config/ConfigHistory.h"
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
+#include "link/LiveData.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -21,6 +24,8 @@ template <qsizetype N> QByteArray bytesOf(const char (&text)[N]) {
 }
 
 const QDateTime SaveTime(QDate(2024, 5, 17), QTime(14, 30));
+// A snapshot value the file does not give.
+constexpr int NotRead = std::numeric_limits<int>::min();
 
 QByteArray readAll(const QString &path) {
     QFile file(path);
@@ -245,6 +250,78 @@ private slots:
         QCOMPARE(saved.at(1), QStringLiteral("RPM_Sensitiv                 120 {}"));
         QCOMPARE(saved.at(2), QStringLiteral("PETROL_POINT_1               1500 {map}"));
         QCOMPARE(saved.at(3).section(u' ', 0, 0), QStringLiteral("Program_Name"));
+    }
+
+    // The error snapshot a file kept, read back value by value.
+    void errorSnapshotReadsBack_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<int>>("values");
+        const QByteArray whole = "OBD_Current_Injectors 120\r\nOBD_Current_Pump 95\r\n"
+                                 "OBD_Current_Solenoid 80\r\nPressVolt_Total 230\r\n"
+                                 "PressInject_Total 105\r\nPower_Total 1380\r\n"
+                                 "RPM_Total 910\r\nTempAUX1_Total -45\r\n"
+                                 "OBD_Error_Mode 68\r\nOBD_Error_Injectors 5\r\n";
+        QTest::newRow("whole") << whole << QList<int>{120, 95, 80, 230, 105, 1380, 910, -45, 68, 5};
+        QTest::newRow("none") << QByteArray("RPM_Sensitiv 120\r\n") << QList<int>(10, NotRead);
+        QTest::newRow("word missing")
+            << QByteArray(whole).replace("OBD_Error_Mode 68\r\n", "")
+            << QList<int>{120, 95, 80, 230, 105, 1380, 910, -45, NotRead, 5};
+        QTest::newRow("garbled and out of range")
+            << QByteArray(whole)
+                   .replace("RPM_Total 910", "RPM_Total fast")
+                   .replace("Error_Mode 68", "Error_Mode 70000")
+                   .replace("Injectors 5", "Injectors -1")
+            << QList<int>{120, 95, 80, 230, 105, 1380, NotRead, -45, NotRead, NotRead};
+    }
+    void errorSnapshotReadsBack() {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<int>, values);
+        Key_Store store(QStringLiteral("windows-1252"));
+        store.Store_Open_Bytes(file);
+        const ConfigFile::SnapshotRead read = ConfigFile::readErrorSnapshot(store);
+        for (int i = 0; i < ConfigFile::SnapshotValueCount; ++i) {
+            const int expected = values.at(i);
+            const std::optional<int> want =
+                expected == NotRead ? std::nullopt : std::optional<int>(expected);
+            QVERIFY2(read[size_t(i)] == want, ConfigFile::snapshotKeys()[size_t(i)]);
+        }
+        // What is read comes back into a reply's values; the rest of the reply stays.
+        LiveData data;
+        data.rpm = 777;
+        data.lambdaVolt = 45;
+        ConfigFile::putMeasuredValues(read, data);
+        QCOMPARE(data.rpm, values.at(6) == NotRead ? 777 : values.at(6));
+        QCOMPARE(data.lambdaVolt, 45);
+    }
+
+    // Only the error-record settings: OBD_ON and the configuration stay, and so does any
+    // setting the file lacks or garbles.
+    void errorRecordsAloneAreRead() {
+        Fixture fx;
+        fx.record.OBD_ON = true;
+        fx.record.RPM_Sensitiv = 120;
+        fx.record.OBD_Voltage_Low = 900;
+        fx.record.OBD_Temper_High = 110;
+        Key_Store store(QStringLiteral("windows-1252"));
+        store.Store_Open_Bytes("OBD_ON False\r\nRPM_Sensitiv 60\r\nOBD_Gas_Pulse 25\r\n"
+                               "OBD_Clear_Date 2026/01/02\r\nOBD_Pressure_Low 520\r\n"
+                               "OBD_Voltage_Low low\r\nOBD_Temper_Low -20\r\n"
+                               "OBD_RPM_Filter 20\r\nOBD_Press_Low_Delay 600\r\n"
+                               "OBD_Injectors_GP_ON True\r\nOBD_Pump_ON maybe\r\n");
+        const bool pumpBefore = fx.record.OBD_Kind[1].ON;
+        QCOMPARE(fx.file.readErrorRecords(store), 7);
+        QVERIFY(fx.record.OBD_ON);
+        QCOMPARE(fx.record.RPM_Sensitiv, 120);
+        QCOMPARE(fx.record.OBD_Gas_Pulse, 25);
+        QCOMPARE(fx.record.OBD_Clear_Date, QStringLiteral("2026/01/02"));
+        QCOMPARE(fx.record.OBD_Pressure_Low, 520);
+        QCOMPARE(fx.record.OBD_Voltage_Low, 900);
+        QCOMPARE(fx.record.OBD_Temper_Low, -20);
+        QCOMPARE(fx.record.OBD_Temper_High, 110);
+        QCOMPARE(int(fx.record.OBD_Kind[8].Filter), 20);
+        QCOMPARE(int(fx.record.OBD_Kind[4].Delay), 600);
+        QVERIFY(fx.record.OBD_Kind[0].GP_ON);
+        QCOMPARE(fx.record.OBD_Kind[1].ON, pumpBefore);
     }
 
     void roundTripOfTheWholeRecord() {

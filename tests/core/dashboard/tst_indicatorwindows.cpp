@@ -21,6 +21,11 @@ private slots:
     void fittedFontFillsButNeverOverflows();
     void valuesFollowTheirFormats_data();
     void valuesFollowTheirFormats();
+    void aRecordedTraceReplacesTheLiveValues_data();
+    void aRecordedTraceReplacesTheLiveValues();
+    void onlyAChangedSourceRewritesTheWindows();
+    void calibrationControlsOpenTheirWindows_data();
+    void calibrationControlsOpenTheirWindows();
 };
 
 void TestIndicatorWindows::openingTwiceLeavesOneWindow() {
@@ -219,6 +224,114 @@ void TestIndicatorWindows::valuesFollowTheirFormats() {
     IndicatorWindows windows;
     windows.setFactorTexts([](int n) { return n == 10 ? QStringLiteral("0.95") : QString(); });
     QCOMPARE(windows.value(window, d), text);
+}
+
+namespace {
+LiveData sampleReply() {
+    LiveData d;
+    d.rpm = 850;
+    d.petrolAvg = 4537;
+    d.gasAvg = 5104;
+    d.aux1Temp = -125;
+    d.ecuTemp = 312;
+    d.pressure = 118;
+    d.supplyVolt = 1390;
+    d.lambdaVolt = 45;
+    d.gasFactor = 150;
+    return d;
+}
+
+// The trace view's texts: rpm, gas, petrol, AUX1, pressure, battery, lambda.
+const IndicatorTraceTexts TraceTexts{"2100", "6.20", "7.35", "88.0", "1.05", "14.10", "0.80"};
+} // namespace
+
+void TestIndicatorWindows::aRecordedTraceReplacesTheLiveValues_data() {
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("live");
+    // Empty: the window keeps its text.
+    QTest::addColumn<QString>("whileTracing");
+    QTest::newRow("rpm") << 1 << "850"
+                         << "2100";
+    QTest::newRow("petrol") << 2 << "4.53"
+                            << "7.35";
+    QTest::newRow("gas") << 3 << "5.10"
+                         << "6.20";
+    QTest::newRow("aux1") << 4 << "-12.5"
+                          << "88.0";
+    QTest::newRow("aux2 keeps its text") << 5 << "31.2"
+                                         << "";
+    QTest::newRow("pressure") << 6 << "1.18"
+                              << "1.05";
+    QTest::newRow("battery") << 7 << "13.90"
+                             << "14.10";
+    QTest::newRow("lambda") << 8 << "0.45"
+                            << "0.80";
+    QTest::newRow("gas factor stays live") << 9 << "1.17"
+                                           << "1.17";
+    QTest::newRow("correction cell stays") << 11 << "0.95"
+                                           << "0.95";
+}
+
+void TestIndicatorWindows::aRecordedTraceReplacesTheLiveValues() {
+    QFETCH(int, window);
+    QFETCH(QString, live);
+    QFETCH(QString, whileTracing);
+    IndicatorWindows windows;
+    windows.setFactorTexts([](int) { return QStringLiteral("0.95"); });
+    const LiveData d = sampleReply();
+    QCOMPARE(windows.shownValue(window, d), std::optional<QString>(live));
+
+    windows.setTraceTexts(TraceTexts);
+    QVERIFY(windows.followsTrace());
+    const std::optional<QString> shown = windows.shownValue(window, d);
+    if (whileTracing.isEmpty())
+        QVERIFY(!shown);
+    else
+        QCOMPARE(shown, std::optional<QString>(whileTracing));
+
+    windows.setTraceTexts(std::nullopt);
+    QCOMPARE(windows.shownValue(window, d), std::optional<QString>(live));
+}
+
+void TestIndicatorWindows::onlyAChangedSourceRewritesTheWindows() {
+    IndicatorWindows windows;
+    QSignalSpy rewritten(&windows, &IndicatorWindows::valuesChanged);
+    windows.setTraceTexts(std::nullopt);
+    QCOMPARE(rewritten.count(), 0);
+    windows.setTraceTexts(TraceTexts);
+    windows.setTraceTexts(TraceTexts);
+    QCOMPARE(rewritten.count(), 1);
+    IndicatorTraceTexts moved = TraceTexts;
+    moved[0] = QStringLiteral("2200"); // the track bar moved
+    windows.setTraceTexts(moved);
+    QCOMPARE(rewritten.count(), 2);
+    QCOMPARE(windows.shownValue(1, sampleReply()), std::optional<QString>("2200"));
+    windows.setTraceTexts(std::nullopt);
+    QCOMPARE(rewritten.count(), 3);
+    QVERIFY(!windows.shownValue(13, sampleReply()));
+}
+
+void TestIndicatorWindows::calibrationControlsOpenTheirWindows_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("window");
+    QTest::newRow("rpm label") << "Label_CLB_RPM" << 1;
+    QTest::newRow("rpm panel opens petrol") << "Panel_CLB_RPM" << 2;
+    QTest::newRow("petrol label") << "Label_CLB_Petrol" << 2;
+    QTest::newRow("petrol panel") << "Panel_CLB_Petrol" << 2;
+    QTest::newRow("gas") << "Panel_CLB_Gas" << 3;
+    QTest::newRow("pressure") << "Label_CLB_Pressure" << 6;
+    QTest::newRow("battery") << "Panel_CLB_Power" << 7;
+    QTest::newRow("lambda picture") << "Image_CLB_Lambda" << 8;
+    QTest::newRow("lambda panel") << "Panel_CLB_Lambda" << 8;
+    QTest::newRow("factor") << "Label_CLB_Factor" << 9;
+    QTest::newRow("pump status opens nothing") << "Panel_CLB_Pump_Status" << 0;
+    QTest::newRow("general tab's name") << "Panel_GEN_RPM" << 0;
+}
+
+void TestIndicatorWindows::calibrationControlsOpenTheirWindows() {
+    QFETCH(QString, control);
+    QFETCH(int, window);
+    QCOMPARE(IndicatorWindows::openedByCalibrationControl(control), window);
 }
 
 QTEST_MAIN(TestIndicatorWindows)

@@ -5,6 +5,8 @@
 #include "session/KestroSession.h"
 #include "settings/Settings_Class.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,44 @@ constexpr int RpmSensitivityParam = 70;
 class TestConfigChannel : public QObject {
     Q_OBJECT
 private slots:
+    // Before any ECU or file says otherwise the error-record settings hold their factory
+    // values; the last file read at start keeps its own OBD_ON but not the records.
+    void errorRecordsStartFromTheirFactoryValues_data() {
+        QTest::addColumn<QByteArray>("lastFile");
+        QTest::addColumn<bool>("obdOn");
+        QTest::newRow("no last file") << QByteArray() << true;
+        QTest::newRow("last file") << QByteArray("RPM_Sensitiv 140\r\nOBD_ON False\r\n"
+                                                 "OBD_Gas_Pulse 3\r\nOBD_Pressure_Low 90\r\n")
+                                   << false;
+    }
+    void errorRecordsStartFromTheirFactoryValues() {
+        QFETCH(QByteArray, lastFile);
+        QFETCH(bool, obdOn);
+        QTemporaryDir dir;
+        if (!lastFile.isEmpty()) {
+            QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Config")));
+            QFile cfg(dir.filePath(QStringLiteral("Config/Car.cfg")));
+            QVERIFY(cfg.open(QIODevice::WriteOnly));
+            cfg.write(lastFile);
+            QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("CFG_File_Path " + dir.filePath(QStringLiteral("Config")).toUtf8() +
+                      "\r\nCFG_File_Name Car.cfg\r\n");
+        }
+        KestroSession session(AppState(dir.path(), QStringLiteral("Demo")));
+        session.load();
+        const Configuration_Class &c = session.config().record();
+        QCOMPARE(c.RPM_Sensitiv == 140, !lastFile.isEmpty());
+        QCOMPARE(c.OBD_ON, obdOn);
+        QCOMPARE(c.OBD_Gas_Pulse, 18);
+        QCOMPARE(c.OBD_Pressure_Low, 400);
+        QCOMPARE(c.OBD_Temper_Low, -40);
+        QVERIFY(c.OBD_Kind[0].ON && !c.OBD_Kind[1].ON && !c.OBD_Kind[2].ON);
+        QVERIFY(c.OBD_Kind[8].GP_ON && c.OBD_Kind[8].Save_ON);
+        QCOMPARE(c.OBD_Kind[8].Filter, 10);
+        QCOMPARE(c.OBD_Kind[4].Delay, 60);
+    }
+
     void connectingFillsTheRecord_data() {
         QTest::addColumn<QString>("version");
         QTest::addColumn<int>("versionCode");

@@ -9,6 +9,7 @@
 #include "config/Key_Store.h"
 #include "link/CommandSet.h"
 #include "link/EcuLink.h"
+#include "link/LiveData.h"
 #include "link/ScriptEngine.h"
 #include "session/ConfigFileService.h"
 #include "settings/Language.h"
@@ -262,6 +263,55 @@ private slots:
         if (connected)
             rig.engine.buildOperation(ConfigFileService::OperationLoad);
         QCOMPARE(rig.record.RPM_Sensitiv, 110);
+    }
+
+    // The Errors tab's Load: a whole file was saved while an error was current; only its
+    // error records and its snapshot come back, and a file without configuration changes
+    // nothing.
+    void errorRecordLoadTakesOnlyTheRecords() {
+        Rig rig;
+        rig.record.OBD_ON = true;
+        rig.record.RPM_Sensitiv = 110;
+        rig.record.OBD_Gas_Pulse = 25;
+        rig.record.OBD_Kind[5].Delay = 300;
+        LiveData reply;
+        reply.rpm = 905;
+        reply.supplyVolt = 1212;
+        rig.service.file().setErrorSnapshotSource(
+            [&reply] { return ConfigFile::snapshotOf(reply, 0x0044, 0x05); });
+        rig.service.saveChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        rig.service.saveChosen(rig.cfg(QStringLiteral("Other.cfg")));
+
+        rig.record.OBD_ON = false;
+        rig.record.RPM_Sensitiv = 60;
+        rig.record.OBD_Gas_Pulse = 10;
+        rig.record.OBD_Kind[5].Delay = 0;
+        QList<ConfigFile::SnapshotRead> loaded;
+        connect(&rig.service, &ConfigFileService::errorRecordsLoaded, this,
+                [&loaded](const ConfigFile::SnapshotRead &snapshot) { loaded << snapshot; });
+        rig.service.loadErrorRecordsChosen(rig.cfg(QStringLiteral("AB123.cfg")));
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(rig.record.OBD_Gas_Pulse, 25);
+        QCOMPARE(rig.record.OBD_Kind[5].Delay, 300);
+        QVERIFY(!rig.record.OBD_ON);
+        QCOMPARE(rig.record.RPM_Sensitiv, 60);
+        const ConfigFile::SnapshotRead &snapshot = loaded.first();
+        QCOMPARE(snapshot[ConfigFile::SnapshotErrorWord], std::optional<int>(0x44));
+        QCOMPARE(snapshot[ConfigFile::SnapshotInjectors], std::optional<int>(5));
+        QCOMPARE(snapshot[6], std::optional<int>(905));
+        QCOMPARE(rig.settings.CFG_File_Name, QStringLiteral("AB123.cfg"));
+
+        const QString garbage = rig.cfg(QStringLiteral("garbage.cfg"));
+        QFile file(garbage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is no configuration\r\nat all\r\n");
+        file.close();
+        const Configuration_Class before = rig.record;
+        rig.service.loadErrorRecordsChosen(garbage);
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(rig.record == before);
+        QCOMPARE(rig.postedText(), rig.language.text(u"Error_CFG_data_bad"));
+        QCOMPARE(rig.settings.CFG_File_Name, QStringLiteral("AB123.cfg"));
     }
 
     void connectedCommandsWaitForTheEngine() {

@@ -125,6 +125,7 @@ private slots:
     void everyEditSendsItsParameter_data();
     void everyEditSendsItsParameter();
     void coupledVariantSwitchesLoneWarningsOff();
+    void defaultPutsTheFactorySettingsIntoTheEcu();
 };
 
 void TestErrorsTabWithSim::faultShowsRedAndClearTurnsItBlue() {
@@ -231,11 +232,38 @@ void TestErrorsTabWithSim::coupledVariantSwitchesLoneWarningsOff() {
     QVERIFY(bench.connect());
     QVERIFY(bench.waitFor([&] { return bench.sim.parameter(133) == QByteArray(2, '\0'); }));
     QVERIFY(!bench.session.config().model().record().OBD_Kind[ErrorKind::PressHigh].RC_ON);
+    // Only the ECU's own flags are coupled: the program's start values never went out.
+    qsizetype ownFlagsRead = -1;
+    for (qsizetype i = 0; i < bench.frames.size() && ownFlagsRead < 0; ++i) {
+        if (quint8(bench.frames.at(i).at(1)) == Command::Read_Params2)
+            ownFlagsRead = i;
+    }
+    QVERIFY(ownFlagsRead >= 0);
+    for (const QByteArray &f : bench.frames.mid(0, ownFlagsRead))
+        QVERIFY(quint8(f.at(1)) != Command::Write_Params &&
+                quint8(f.at(1)) != Command::Write_Params2);
     auto *warning = bench.child<QComboBox>("ComboBox_OBD_Press_High_RC_ON");
     QVERIFY(!warning->isEnabled());
     // The change to petrol frees the warning again.
     bench.child<QComboBox>("ComboBox_OBD_Press_High_GP_ON")->setCurrentIndex(0);
     QVERIFY(warning->isEnabled());
+}
+
+void TestErrorsTabWithSim::defaultPutsTheFactorySettingsIntoTheEcu() {
+    constexpr int GasPulseParam = 130;
+    constexpr int GeneralFlagsParam = 66;
+    Bench bench;
+    QVERIFY(bench.connect());
+    const qsizetype before = bench.frames.size();
+    bench.session.config().model().edit([](Configuration_Class &c) {
+        c.OBD_Gas_Pulse = 5;
+        c.OBD_Pressure_Low = 900;
+    });
+    bench.child<QPushButton>("Button_OBD_Default")->click();
+    QCOMPARE(bench.session.config().model().record().OBD_Gas_Pulse, 18);
+    // 18 ms in microseconds, with the whole second block; OBD_ON with the general flags.
+    QVERIFY(bench.waitFor([&] { return bench.sim.parameter(GasPulseParam).toHex() == "4650"; }));
+    QVERIFY(bench.waitFor([&] { return bench.parameterSent(GeneralFlagsParam, before); }));
 }
 
 QTEST_MAIN(TestErrorsTabWithSim)

@@ -1,21 +1,28 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "SimEncoding.h"
+#include "calibration/CalibrationLivePanels.h"
 #include "calibration/CorrectionFactory.h"
 #include "calibration/CorrectionTablesPanel.h"
 #include "calibration/MapFrame.h"
 #include "calibration/MapPicture.h"
+#include "config/ConfigFileCommands.h"
 #include "config/ConfigModel.h"
+#include "config/ConfigurationTab.h"
+#include "config/Key_Store.h"
 #include "dashboard/GeneralDashboard.h"
 #include "dashboard/IndicatorWindowsView.h"
 #include "dashboard/InjectorRowsPanel.h"
 #include "dashboard/TForm_ICO.h"
 #include "dashboard/ValuePanel.h"
+#include "scope/TraceSample.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/Settings_Class.h"
@@ -23,13 +30,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -61,11 +74,35 @@ struct Program : AssembledProgram {
     TForm_ICO *indicator(int n) const {
         return window->findChild<IndicatorWindowsView *>()->window(n);
     }
+    QString indicatorText(int n) const {
+        TForm_ICO *w = indicator(n);
+        return w ? w->findChild<IndicatorText *>(QStringLiteral("Panel_ICO_Dig"))->text()
+                 : QString();
+    }
+    // Returns once the next decoded reply has reached every display.
+    bool nextReplyShown() {
+        QSignalSpy shown(&session->dashboard(), &DashboardChannel::liveDataShown);
+        return shown.wait(5000);
+    }
     GeneralDashboard *general() const { return window->findChild<GeneralDashboard *>(); }
     QString shown(const char *name) const {
         return general()->findChild<ValuePanel *>(QLatin1String(name))->text();
     }
 };
+
+// Press, release, double click and release straight to the widget: the test's own mouse
+// history stays as it was, so a later press is never taken for a second click.
+void doubleClickOn(QWidget *widget, const QPoint &at) {
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
 
 double number(const QString &text) {
     return QString(text).remove(QStringLiteral("ECU")).remove(QStringLiteral("\u00B0C")).toDouble();
@@ -172,6 +209,77 @@ private slots:
                     .endsWith(p.session->config().record().OBD_Clear_Date));
     }
 
+    // The Errors tab's hidden Save writes the whole file, and with it the current error and the
+    // values measured at that moment.
+    void errorsTabSaveKeepsTheCurrentError() {
+        constexpr quint16 PressureTooLow = 0x0040;
+        Program p(true, {}, PressureTooLow);
+        QVERIFY(p.connectedAndRead());
+        QTRY_COMPARE_WITH_TIMEOUT(p.child<QLabel>("Label_OBD_Pressure_Low_Msg")->text(),
+                                  QStringLiteral("Error"), 5000);
+        QVERIFY(QDir(p.dir.path()).mkpath(QStringLiteral("Config")));
+        p.child<QPushButton>("Button_OBD_Save")->click();
+        const auto dialogs =
+            p.window->findChildren<QFileDialog *>(QStringLiteral("SaveDialog_Configuration"));
+        QCOMPARE(dialogs.size(), 1);
+        const QString path = p.dir.filePath(QStringLiteral("Config/Fault.cfg"));
+        dialogs.first()->selectFile(path);
+        static_cast<QDialog *>(dialogs.first())->accept();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
+        const auto value = [&path](const char *key) {
+            return Key_Store::Store_Get_One(path, QLatin1String(key)).value_or(QString());
+        };
+        QCOMPARE(value("OBD_Error_Mode"), QString::number(PressureTooLow));
+        for (const char *key : {"RPM_Total", "RPM_Sensitiv", "Petrol_Point_1", "OBD_Gas_Pulse"})
+            QVERIFY2(!value(key).isEmpty(), key);
+    }
+
+    // The Errors tab's hidden Load: only the error records and the snapshot of the chosen file
+    // are taken, between two exchanges; the tab shows the file's error and values until the
+    // next reply, and the ECU gets the second parameter block.
+    void errorsTabLoadTakesTheFilesErrorRecords() {
+        constexpr int GasPulseParam = 130;
+        Program p(true);
+        QVERIFY(p.connectedAndRead());
+        QVERIFY(p.nextReplyShown());
+        const int sensitivity = p.session->config().record().RPM_Sensitiv;
+        const bool obdOn = p.session->config().record().OBD_ON;
+        QVERIFY(QDir(p.dir.path()).mkpath(QStringLiteral("Config")));
+        p.write(QStringLiteral("Config/Other.cfg"),
+                "RPM_Sensitiv 12\r\nOBD_ON False\r\nOBD_Gas_Pulse 25\r\n"
+                "OBD_Pressure_Low 520\r\nRPM_Total 1234\r\n"
+                "OBD_Error_Mode 64\r\nOBD_Error_Injectors 0\r\n");
+        // What the tab shows right after the load, before a reply replaces it.
+        QString message;
+        QString rpm;
+        connect(&p.session->configFiles(), &ConfigFileService::errorRecordsLoaded, this, [&] {
+            auto *label = p.child<QLabel>("Label_OBD_Pressure_Low_Msg");
+            message = label->isHidden() ? QString() : label->text();
+            rpm = p.child<QLabel>("Label_OBD_RPM_Data")->text();
+        });
+        auto *load = p.child<QPushButton>("Button_OBD_Load");
+        QVERIFY(load && p.child<QPushButton>("Button_OBD_Save"));
+        QVERIFY(load->isHidden() && p.child<QPushButton>("Button_OBD_Save")->isHidden());
+        load->click();
+        const auto dialogs =
+            p.window->findChildren<QFileDialog *>(QStringLiteral("OpenDialog_Configuration"));
+        QCOMPARE(dialogs.size(), 1);
+        dialogs.first()->selectFile(p.dir.filePath(QStringLiteral("Config/Other.cfg")));
+        static_cast<QDialog *>(dialogs.first())->accept(); // QFileDialog's own accept runs
+
+        const Configuration_Class &record = p.session->config().record();
+        QTRY_COMPARE_WITH_TIMEOUT(record.OBD_Gas_Pulse, 25, 5000);
+        QCOMPARE(record.OBD_Pressure_Low, 520);
+        QCOMPARE(record.RPM_Sensitiv, sensitivity);
+        QCOMPARE(record.OBD_ON, obdOn);
+        QCOMPARE(message, QStringLiteral("Error"));
+        QCOMPARE(rpm, QStringLiteral("1234"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.ecu().parameter(GasPulseParam), QByteArray::fromHex("61a8"),
+                                  10000); // 25 ms in µs
+        // The ECU's next reply replaces the file's error.
+        QTRY_VERIFY_WITH_TIMEOUT(p.child<QLabel>("Label_OBD_Pressure_Low_Msg")->isHidden(), 5000);
+    }
+
     // Two windows opened, moved and resized, the program closed: the next run's connection
     // brings both back where they were.
     void indicatorWindowsComeBackAfterARestart() {
@@ -221,6 +329,101 @@ private slots:
         next.indicator(IndicatorWindows::Battery)->close();
         QVERIFY(!next.settingsLines("Form_ICO_").contains("_7 "));
         QVERIFY(next.settingsLines("Form_ICO_").contains("form_ico_flag_1 "));
+    }
+
+    // A double click on a Calibration tab value opens its window (the speed panel opens the
+    // petrol one); a double click on a correction grid opens the window of its live cell.
+    void calibrationTabAndGridsOpenIndicatorWindows() {
+        Program p(true);
+        QVERIFY(p.connectedAndRead());
+        p.window->selectPage(ConfigFileCommands::CalibrationPage);
+        auto *values = p.window->findChild<CalibrationLivePanels *>();
+        QVERIFY(values);
+        const auto doubleClick = [&](const char *name) {
+            auto *control = values->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(control, name);
+            doubleClickOn(control, control->rect().center());
+        };
+        doubleClick("Label_CLB_RPM");
+        doubleClick("Panel_CLB_Factor");
+        doubleClick("Panel_CLB_Power");
+        QCOMPARE(p.session->dashboard().indicators().openWindows(), (QList<int>{1, 7, 9}));
+        doubleClick("Panel_CLB_RPM");
+        QCOMPARE(p.session->dashboard().indicators().openWindows(), (QList<int>{1, 2, 7, 9}));
+        QVERIFY(p.nextReplyShown());
+        const LiveData &live = p.session->ecu().connection().liveData().data();
+        QCOMPARE(p.indicatorText(1), QString::number(live.rpm));
+        QCOMPARE(p.indicatorText(9),
+                 QString::number(std::floor(live.gasFactor / 1.28) / 100.0, 'f', 2));
+
+        p.window->selectPage(ConfigFileCommands::ConfigurationPage);
+        p.window->findChild<ConfigurationTab *>()->Select_Section(
+            CorrectionTablesPanel::FirstSection);
+        auto *panel = p.window->findChild<CorrectionTablesPanel *>();
+        QTableView *grid = panel->grid(CorrectionTable::Kind::Cor_Factor);
+        QTRY_VERIFY(grid->isVisible() && grid->visualRect(grid->model()->index(2, 3)).isValid());
+        doubleClickOn(grid->viewport(), grid->visualRect(grid->model()->index(2, 3)).center());
+        QVERIFY(p.indicator(IndicatorWindows::FactorPressPetrol));
+        QVERIFY(p.nextReplyShown());
+        const CorrectionTable &factors =
+            p.session->calibration().tables().table(CorrectionTable::Kind::Cor_Factor);
+        QVERIFY(factors.liveRow() >= 0 && factors.liveColumn() >= 0);
+        QCOMPARE(p.indicatorText(IndicatorWindows::FactorPressPetrol),
+                 CorrectionTable::text(factors.value(factors.liveRow(), factors.liveColumn())));
+        QCOMPARE(p.indicator(IndicatorWindows::FactorPressPetrol)->windowTitle(),
+                 p.session->language().text(QStringLiteral("CFG_Option_Factor_Press_Petrol")));
+    }
+
+    // While the trace view shows a recorded trace, the windows follow its values (the second
+    // temperature stays, the factor stays live); Clear All gives them back to the ECU.
+    void indicatorWindowsFollowARecordedTrace() {
+        Program p(true);
+        QVERIFY(p.connectedAndRead());
+        const QString trace = p.dir.filePath(QStringLiteral("drive.osc"));
+        {
+            QFile file(trace);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int k = 0; k < 100; ++k) {
+                TraceSample sample;
+                sample.values[TraceSample::Rpm] = qint16(2000 + k);
+                sample.values[TraceSample::Petrol] = qint16(700 + k);
+                sample.values[TraceSample::Lambda] = 80;
+                char bytes[TraceSample::Bytes];
+                sample.writeTo(bytes);
+                file.write(bytes, TraceSample::Bytes);
+            }
+        }
+        IndicatorWindows &windows = p.session->dashboard().indicators();
+        for (int n : {IndicatorWindows::Rpm, IndicatorWindows::Petrol, IndicatorWindows::TempAux2,
+                      IndicatorWindows::Lambda, IndicatorWindows::GasFactor})
+            windows.open(n);
+        QVERIFY(p.nextReplyShown());
+        const QString aux2 = p.indicatorText(IndicatorWindows::TempAux2);
+        QVERIFY(!aux2.isEmpty());
+
+        OscilloscopeModel &scope = p.session->scope().model();
+        scope.fileChosen(trace);
+        QVERIFY(!p.child<QPushButton>("Button_OSC_StartStop")->isEnabled());
+        QCOMPARE(p.indicatorText(IndicatorWindows::Rpm), QStringLiteral("2000"));
+        QCOMPARE(p.indicatorText(IndicatorWindows::Petrol), QStringLiteral("7.00"));
+        QCOMPARE(p.indicatorText(IndicatorWindows::Lambda), QStringLiteral("0.80"));
+        // The ECU goes on answering: the trace values stay, the factor follows the ECU.
+        p.ecu().engine().setThrottle(60);
+        QVERIFY(p.nextReplyShown());
+        QVERIFY(p.nextReplyShown());
+        QCOMPARE(p.indicatorText(IndicatorWindows::Petrol), QStringLiteral("7.00"));
+        QCOMPARE(p.indicatorText(IndicatorWindows::TempAux2), aux2);
+        const LiveData &live = p.session->ecu().connection().liveData().data();
+        QCOMPARE(p.indicatorText(IndicatorWindows::GasFactor),
+                 QString::number(std::floor(live.gasFactor / 1.28) / 100.0, 'f', 2));
+        // Moving through the trace moves the windows with it.
+        scope.setPosition(OscilloscopeModel::Slot1, 50);
+        QCOMPARE(p.indicatorText(IndicatorWindows::Petrol), QStringLiteral("7.50"));
+        QCOMPARE(p.indicatorText(IndicatorWindows::Rpm), QStringLiteral("2050"));
+
+        scope.clearAll();
+        QVERIFY(p.nextReplyShown());
+        QCOMPARE(p.indicatorText(IndicatorWindows::Rpm), QString::number(live.rpm));
     }
 
     // The Calibration tab and the correction tables in the assembled window: a mouse drag and
