@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -233,16 +234,17 @@ void ErrorsTab::buildGrid() {
     m_cleared = new QLabel(m_grid);
     m_cleared->setObjectName(QStringLiteral("Label_OBD_Cleared"));
     grid->addWidget(m_cleared, last, 0, 1, 4);
-    auto *clear = new QPushButton(text("Button_OBD_Clear"), m_grid);
+    auto *clear = new QPushButton(text("Clear"), m_grid);
     clear->setObjectName(QStringLiteral("Button_OBD_Clear"));
     grid->addWidget(clear, last, 6);
-    auto *defaults = new QPushButton(text("Button_OBD_Default"), m_grid);
+    auto *defaults = new QPushButton(text("Default"), m_grid);
     defaults->setObjectName(QStringLiteral("Button_OBD_Default"));
     grid->addWidget(defaults, last, 7);
     // Load and Save of a configuration file from this tab; kept, but not shown.
     int column = 8;
-    for (const char *name : {"Button_OBD_Load", "Button_OBD_Save"}) {
-        auto *button = new QPushButton(text(name), m_grid);
+    for (const auto &[name, captionKey] :
+         {std::pair{"Button_OBD_Load", "Load"}, std::pair{"Button_OBD_Save", "Save"}}) {
+        auto *button = new QPushButton(text(captionKey), m_grid);
         button->setObjectName(QLatin1String(name));
         button->hide();
         grid->addWidget(button, last, column++);
