@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -234,21 +235,24 @@ void ErrorsTab::buildGrid() {
     m_cleared = new QLabel(m_grid);
     m_cleared->setObjectName(QStringLiteral("Label_OBD_Cleared"));
     grid->addWidget(m_cleared, last, 0, 1, 4);
+    // The buttons share one cell row under the reaction columns, so they never widen them.
+    auto *buttons = new QHBoxLayout;
+    grid->addLayout(buttons, last, 6, 1, 5);
     auto *clear = new QPushButton(text("Clear"), m_grid);
     clear->setObjectName(QStringLiteral("Button_OBD_Clear"));
-    grid->addWidget(clear, last, 6);
+    buttons->addWidget(clear);
     auto *defaults = new QPushButton(text("Default"), m_grid);
     defaults->setObjectName(QStringLiteral("Button_OBD_Default"));
-    grid->addWidget(defaults, last, 7);
+    buttons->addWidget(defaults);
     // Load and Save of a configuration file from this tab; kept, but not shown.
-    int column = 8;
     for (const auto &[name, captionKey] :
          {std::pair{"Button_OBD_Load", "Load"}, std::pair{"Button_OBD_Save", "Save"}}) {
         auto *button = new QPushButton(text(captionKey), m_grid);
         button->setObjectName(QLatin1String(name));
         button->hide();
-        grid->addWidget(button, last, column++);
+        buttons->addWidget(button);
     }
+    buttons->addStretch(1);
     connect(clear, &QPushButton::clicked, this, [this] {
         session().dashboard().dashboard().markErrorClear();
         write(QStringLiteral("OBD_Clear_Date"),
@@ -301,6 +305,9 @@ void ErrorsTab::buildRow(int kind, int gridRow) {
     row.data = new QLabel(m_grid);
     row.data->setObjectName(QStringLiteral("Label_OBD_%1_Data").arg(name));
     row.data->setAutoFillBackground(true);
+    row.data->setAlignment(Qt::AlignCenter);
+    // Room for the widest measured value, a pressure or voltage such as "14.11".
+    row.data->setMinimumWidth(row.data->fontMetrics().horizontalAdvance(QStringLiteral("00.000")));
     grid->addWidget(row.data, gridRow, 2);
     row.message = new QLabel(m_grid);
     row.message->setObjectName(QLatin1String(rowSpec.messageLabel));
