@@ -1,5 +1,11 @@
 #include "QtSerialPortAdapter.h"
 
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
 QtSerialPortAdapter::QtSerialPortAdapter(QObject *parent)
     : SerialPort(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
@@ -25,6 +31,7 @@ bool QtSerialPortAdapter::open() {
         return false;
     }
     m_port.clearError();
+    m_readThreshold = 1; // a fresh descriptor reports every byte
     emit opened();
     return true;
 }
@@ -70,6 +77,31 @@ void QtSerialPortAdapter::clear() {
     if (portFailed() || !m_port.isOpen())
         return;
     m_port.clear(QSerialPort::AllDirections);
+}
+
+bool QtSerialPortAdapter::setReadThreshold(int count) {
+#ifdef Q_OS_UNIX
+    if (portFailed() || !m_port.isOpen())
+        return false;
+    const int threshold = std::clamp(count, 1, 255);
+    if (threshold == m_readThreshold)
+        return true;
+    // Without a read timer, poll() reports the terminal readable only once VMIN bytes are in;
+    // the descriptor is non-blocking, so a read still takes whatever is there.
+    const int fd = int(m_port.handle());
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return false;
+    settings.c_cc[VMIN] = cc_t(threshold);
+    settings.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
+        return false;
+    m_readThreshold = threshold;
+    return true;
+#else
+    Q_UNUSED(count);
+    return false;
+#endif
 }
 
 void QtSerialPortAdapter::onError(QSerialPort::SerialPortError error) {
