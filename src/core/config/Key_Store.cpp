@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -197,15 +198,10 @@ bool Key_Store::Store_Open_Fixed(const QString &path, int n) {
 int Key_Store::indexOf(const QString &key) const {
     if (key.isUpper())
         return index_.value(key, -1);
-    // Most keys are ASCII: upper-cased into a kept buffer, a look-up allocates nothing.
+    // Upper-cased in place in a kept buffer: once it has grown, a look-up allocates nothing.
     upperKey_.resize(key.size());
-    QChar *out = upperKey_.data();
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const char16_t c = key.at(i).unicode();
-        if (c >= 0x80)
-            return index_.value(key.toUpper(), -1);
-        out[i] = QChar(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
-    }
+    std::memcpy(upperKey_.data(), key.constData(), size_t(key.size()) * sizeof(QChar));
+    upperKey_ = std::move(upperKey_).toUpper();
     return index_.value(upperKey_, -1);
 }
 
@@ -264,6 +260,12 @@ std::optional<bool> Key_Store::Store_Get_Bool(const QString &key) {
 
 bool Key_Store::Store_Find_Value(const QString &text) const {
     return values_.contains(text, Qt::CaseInsensitive);
+}
+
+bool Key_Store::hasKeyStartingWith(QStringView prefix) const {
+    return std::any_of(keys_.cbegin(), keys_.cend(), [prefix](const QString &key) {
+        return key.startsWith(prefix, Qt::CaseInsensitive);
+    });
 }
 
 void Key_Store::Store_Set(const QString &key, const QString &value, const QString &remark) {

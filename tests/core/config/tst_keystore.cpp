@@ -310,6 +310,38 @@ private slots:
         QCOMPARE(store.Store_Find("new_key")->value, QString("6"));
     }
 
+    void lookUpIgnoresLetterCase_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // empty: not found
+        QTest::newRow("read, as written") << "Cor_Factor_1_1"
+                                          << "7";
+        QTest::newRow("read, lower case") << "cor_factor_1_1"
+                                          << "7";
+        QTest::newRow("read, upper case") << "COR_FACTOR_1_1"
+                                          << "7";
+        QTest::newRow("set, as set") << "Program_Key"
+                                     << "5";
+        QTest::newRow("set, mixed case") << "pROGRAM_kEY"
+                                         << "5";
+        QTest::newRow("set, beyond ASCII") << QString::fromUtf8("kühler_typ") << "9";
+        QTest::newRow("other key") << "Cor_Factor_1_10"
+                                   << "";
+    }
+    void lookUpIgnoresLetterCase() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Key_Store store;
+        store.Store_Open_Bytes("Cor_Factor_1_1 7\r\n");
+        store.Store_Set("Program_Key", "5");
+        store.Store_Set(QString::fromUtf8("Kühler_Typ"), "9");
+        // A long key first, so the look-up buffer has to shrink for the next one.
+        QVERIFY(!store.Store_Find(QString(40, u'x')));
+        QCOMPARE(store.Store_Find(key).value_or(Key_Store::Entry{}).value, value);
+        const QStringView prefix = QStringView(key).first(key.size() - 2);
+        QCOMPARE(store.hasKeyStartingWith(prefix), !value.isEmpty() || key.startsWith("Cor_"));
+        QVERIFY(!store.hasKeyStartingWith(u"OffSet_"));
+    }
+
     void codePageHelper() {
         QCOMPARE(CodePage::decode("\x81\xe9", "WINDOWS-1252"), QStringLiteral("\u0081\u00e9"));
         QCOMPARE(CodePage::encode(QStringLiteral("\u0081\u00e9\u4e2d!"), "WINDOWS-1252"),
