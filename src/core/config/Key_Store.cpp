@@ -3,7 +3,6 @@
 #include "settings/CodePage.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -234,14 +233,17 @@ std::optional<Key_Store::Entry> Key_Store::Store_Find(const QString &key) {
 }
 
 std::optional<int> Key_Store::Store_Get_Int(const QString &key) {
-    const auto entry = Store_Find(key);
-    if (!entry)
+    lastIndex_ = indexOf(key);
+    if (lastIndex_ < 0)
         return std::nullopt;
-    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
-    if (!decimal.match(entry->value).hasMatch())
+    // Only an optional minus and decimal digits: no blanks, no plus, no hexadecimal.
+    const QStringView text = values_.at(lastIndex_);
+    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(),
+                                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
-    const int value = entry->value.toInt(&ok);
+    const int value = text.toInt(&ok);
     if (!ok)
         return std::nullopt;
     return value;

@@ -150,6 +150,9 @@ private slots:
         QTest::newRow("hex") << "$1F" << false << 0 << false << false;
         QTest::newRow("overflow") << "99999999999" << false << 0 << false << false;
         QTest::newRow("blank") << "" << false << 0 << false << false;
+        QTest::newRow("minus alone") << "-" << false << 0 << false << false;
+        QTest::newRow("plus") << "+5" << false << 0 << false << false;
+        QTest::newRow("inner blank") << "1 2" << false << 0 << false << false;
         QTest::newRow("True") << "True" << false << 0 << true << true;
         QTest::newRow("lower false") << "false" << false << 0 << true << false;
         QTest::newRow("yes") << "yes" << false << 0 << false << false;
