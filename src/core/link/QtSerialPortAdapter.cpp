@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 QtSerialPortAdapter::QtSerialPortAdapter(QObject *parent)
@@ -57,16 +59,46 @@ void QtSerialPortAdapter::close() {
 qint64 QtSerialPortAdapter::write(const QByteArray &bytes) {
     if (portFailed() || !m_port.isOpen())
         return -1;
-    const qint64 written = m_port.write(bytes);
-    if (written != bytes.size())
+    qint64 direct = 0;
+#ifdef Q_OS_UNIX
+    // A request is a few bytes the terminal takes at once: written straight away, it needs no
+    // write notifier and no extra pass of the event loop. Anything left goes the buffered way.
+    if (m_port.bytesToWrite() == 0) {
+        const ssize_t n = ::write(int(m_port.handle()), bytes.constData(), size_t(bytes.size()));
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            fail();
+            return -1;
+        }
+        direct = qMax<qint64>(0, n);
+    }
+#endif
+    if (direct == bytes.size())
+        return direct;
+    const qint64 written = m_port.write(bytes.constData() + direct, bytes.size() - direct);
+    if (written != bytes.size() - direct) {
         fail();
-    return written;
+        return written < 0 ? -1 : direct + written;
+    }
+    return bytes.size();
 }
 
 QByteArray QtSerialPortAdapter::read(qint64 maxBytes) {
     if (portFailed() || !m_port.isOpen() || maxBytes <= 0)
         return {};
-    return m_port.read(maxBytes);
+    QByteArray bytes = m_port.read(maxBytes);
+#ifdef Q_OS_UNIX
+    // A terminal hands out at most 64 bytes per read, however many are in: take the rest of
+    // what is already there now instead of at another wake-up. A hang-up is left to the port.
+    while (bytes.size() < maxBytes) {
+        char buffer[256];
+        const qint64 want = qMin<qint64>(maxBytes - bytes.size(), qint64(sizeof buffer));
+        const ssize_t n = ::read(int(m_port.handle()), buffer, size_t(want));
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+#endif
+    return bytes;
 }
 
 qint64 QtSerialPortAdapter::bytesAvailable() const {
