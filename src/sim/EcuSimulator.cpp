@@ -130,6 +130,9 @@ void EcuSimulator::setDefaultParameters() {
     storeParameter(121, 8, 8);
     storeParameter(122, 8, 8);
     setWord(131, 0x03FF);
+    // Shift order: each gas injector on its own petrol injector.
+    storeParameter(161, 0x21, 0x43);
+    storeParameter(162, 0x65, 0x87);
 }
 
 int EcuSimulator::correctionLength() const {
@@ -154,6 +157,12 @@ void EcuSimulator::setSensorFaults(quint16 errorBits, quint8 injectorMask) {
     m_currentErrors = errorBits;
     m_errorInjectors = injectorMask;
     m_storedFaults |= errorBits;
+}
+
+void EcuSimulator::clearErrorMemory() {
+    m_currentErrors = 0;
+    m_storedFaults = 0;
+    m_errorInjectors = 0;
 }
 
 QByteArray EcuSimulator::parameter(int code) const {
@@ -526,11 +535,8 @@ void EcuSimulator::serviceAction(quint8 flags) {
     }
     if (flags & ClearAccidentCounter)
         m_identity.accidentCounter = 0;
-    if (flags & ClearErrors) {
-        m_currentErrors = 0;
-        m_storedFaults = 0;
-        m_errorInjectors = 0;
-    }
+    if (flags & ClearErrors)
+        clearErrorMemory();
     if (flags & PumpTest) {
         m_pumpTestMs = 0;
         m_pumpLabelHidden = false;

@@ -93,9 +93,13 @@ public:
 
     // Error bits (current errors word) a broken sensor raises, and the injectors concerned.
     void setSensorFaults(quint16 errorBits, quint8 injectorMask = 0);
+    quint16 sensorFaults() const { return m_sensorFaults; }
     quint16 currentErrors() const { return m_currentErrors; }
     quint16 storedFaults() const { return m_storedFaults; }
     quint8 errorInjectors() const { return m_errorInjectors; }
+    // What the clear-memory service action does: current and stored errors gone until a
+    // sensor that is still broken raises its bit again.
+    void clearErrorMemory();
 
     // Stored parameter bytes A, B as a request carries them.
     QByteArray parameter(int code) const;

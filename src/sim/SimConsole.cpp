@@ -3,6 +3,8 @@
 #include "EcuSimulator.h"
 #include "PtyServer.h"
 
+#include <iterator>
+
 SimConsole::SimConsole(EcuSimulator &ecu, PtyServer *server)
     : m_ecu(ecu)
     , m_server(server) {}
@@ -11,7 +13,8 @@ QString SimConsole::help() {
     return QStringLiteral(
         "commands: start | stop | throttle <0..100> | drive on|off | unplug | replug |\n"
         "          drop <n> | corrupt <n> | noise <n> | delay <ms> | faults off |\n"
-        "          sensor-faults <bits> | ignition on|off | boot [clear] |\n"
+        "          sensor-faults <bits> | fault <kind> [injector mask] | fault off |\n"
+        "          clear | ignition on|off | boot [clear] |\n"
         "          password <pw> [installer] | password off |\n"
         "          service <hours> [remaining minutes] [block] | status | help");
 }
@@ -25,7 +28,8 @@ QString SimConsole::execute(const QString &line) {
     const int value = words.size() > 1 ? words.at(1).toInt(&ok, 0) : 0;
     if (words.size() > 1 && !ok && command != QLatin1String("drive") &&
         command != QLatin1String("faults") && command != QLatin1String("ignition") &&
-        command != QLatin1String("boot") && command != QLatin1String("password"))
+        command != QLatin1String("boot") && command != QLatin1String("password") &&
+        command != QLatin1String("fault"))
         return QStringLiteral("error: not a number: %1").arg(words.at(1));
 
     if (command == QLatin1String("start")) {
@@ -48,6 +52,10 @@ QString SimConsole::execute(const QString &line) {
         m_ecu.setPlugged(true);
     } else if (command == QLatin1String("sensor-faults")) {
         m_ecu.setSensorFaults(static_cast<quint16>(value));
+    } else if (command == QLatin1String("fault")) {
+        return setSensorFault(words.mid(1));
+    } else if (command == QLatin1String("clear")) {
+        m_ecu.clearErrorMemory();
     } else if (command == QLatin1String("faults")) {
         m_ecu.faults().reset();
     } else if (command == QLatin1String("ignition")) {
@@ -65,11 +73,13 @@ QString SimConsole::execute(const QString &line) {
             .arg(boot.records().size())
             .arg(boot.refusedRecords());
     } else if (command == QLatin1String("status")) {
-        return QStringLiteral("rpm %1, mode %2, status 0x%3, plugged %4")
+        return QStringLiteral("rpm %1, mode %2, status 0x%3, plugged %4, errors 0x%5, stored 0x%6")
             .arg(m_ecu.engine().rpm())
             .arg(m_ecu.reportedWorkMode())
             .arg(m_ecu.statusWord(), 4, 16, QLatin1Char('0'))
-            .arg(m_ecu.isPlugged() ? QStringLiteral("yes") : QStringLiteral("no"));
+            .arg(m_ecu.isPlugged() ? QStringLiteral("yes") : QStringLiteral("no"))
+            .arg(m_ecu.currentErrors(), 4, 16, QLatin1Char('0'))
+            .arg(m_ecu.storedFaults(), 4, 16, QLatin1Char('0'));
     } else if (command == QLatin1String("password")) {
         if (words.size() < 2)
             return QStringLiteral("error: password <pw> [installer] | password off");
@@ -105,6 +115,40 @@ QString SimConsole::setFault(const QString &name, int value) {
         return QStringLiteral("error: unknown command %1 (try help)").arg(name);
     m_ecu.faults().setSettings(faults);
     return {};
+}
+
+namespace {
+
+// The error kinds in the order of the ECU's error words; kind k is bit k + 2.
+constexpr const char *SensorFaultNames[] = {
+    "injectors",   "pump",         "solenoid", "pressure-sensor",   "pressure-low", "pressure-high",
+    "voltage-low", "voltage-high", "rpm",      "temperature-sensor"};
+
+} // namespace
+
+// fault <kind> [injector mask]: the sensor of that kind breaks (its bit joins the current and
+// stored error words); fault off: every sensor mends, the stored errors stay.
+QString SimConsole::setSensorFault(const QStringList &args) {
+    const QString kind = args.value(0).toLower();
+    if (kind == QLatin1String("off")) {
+        m_ecu.setSensorFaults(0);
+        return QStringLiteral("ok");
+    }
+    bool maskOk = true;
+    const int mask = args.size() > 1 ? args.at(1).toInt(&maskOk, 0) : 0;
+    for (int k = 0; k < int(std::size(SensorFaultNames)); ++k) {
+        if (kind != QLatin1String(SensorFaultNames[k]))
+            continue;
+        if (!maskOk || mask < 0 || mask > 0xFF)
+            return QStringLiteral("error: injector mask 0..255");
+        const quint8 injectors = mask ? quint8(mask) : m_ecu.errorInjectors();
+        m_ecu.setSensorFaults(quint16(m_ecu.sensorFaults() | (1u << (k + 2))), injectors);
+        return QStringLiteral("ok");
+    }
+    QStringList names;
+    for (const char *name : SensorFaultNames)
+        names << QLatin1String(name);
+    return QStringLiteral("error: fault %1 | off").arg(names.join(QLatin1Char('|')));
 }
 
 // service <hours> [remaining minutes] [block]: the countdown as the ECU keeps it; remaining

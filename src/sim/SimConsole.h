@@ -18,6 +18,7 @@ public:
 private:
     QString setFault(const QString &name, int value);
     QString setServiceTime(const QStringList &args);
+    QString setSensorFault(const QStringList &args);
 
     EcuSimulator &m_ecu;
     PtyServer *m_server;

@@ -83,6 +83,11 @@ void addOptions(QCommandLineParser &parser) {
         {QStringLiteral("sensor-faults"),
          QStringLiteral("Error bits of broken sensors (e.g. 1 = AUX1 temperature, 2 = pressure)."),
          QStringLiteral("bits")},
+        {QStringLiteral("fault"),
+         QStringLiteral("Break the sensor of this error kind (repeatable): injectors, pump,\n"
+                        "solenoid, pressure-sensor, pressure-low, pressure-high, voltage-low,\n"
+                        "voltage-high, rpm, temperature-sensor."),
+         QStringLiteral("kind")},
         {QStringLiteral("unplug-after"), QStringLiteral("Pull the cable after s seconds."),
          QStringLiteral("s")},
         {QStringLiteral("log-replies"),
@@ -246,6 +251,14 @@ int main(int argc, char *argv[]) {
             !ecu.protectWith(password, parser.value(QStringLiteral("installer")), &error)) {
             QTextStream(stderr) << "kestro-ecusim: --password: "
                                 << (error.isEmpty() ? QStringLiteral("empty") : error) << Qt::endl;
+            return 1;
+        }
+    }
+
+    for (const QString &kind : parser.values(QStringLiteral("fault"))) {
+        const QString answer = SimConsole(ecu).execute(QStringLiteral("fault ") + kind);
+        if (answer != QLatin1String("ok")) {
+            QTextStream(stderr) << "kestro-ecusim: --fault: " << answer << Qt::endl;
             return 1;
         }
     }

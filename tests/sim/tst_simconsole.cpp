@@ -15,6 +15,7 @@ private slots:
     void badInputIsAnswered_data();
     void badInputIsAnswered();
     void passwordAndServiceTime();
+    void sensorFaultsByName();
 };
 
 void TestSimConsole::faultCommands_data() {
@@ -64,6 +65,28 @@ void TestSimConsole::engineAndCable() {
     console.execute(QStringLiteral("sensor-faults 0x3"));
     QCOMPARE(ecu.currentErrors(), 3);
     QVERIFY(console.execute(QStringLiteral("status")).startsWith(QLatin1String("rpm ")));
+}
+
+// A broken sensor raises its bit in the current and stored words; mending it keeps the stored
+// one until the memory is cleared.
+void TestSimConsole::sensorFaultsByName() {
+    constexpr quint16 PressureLow = 0x0040;
+    constexpr quint16 VoltageLow = 0x0100;
+    EcuSimulator ecu;
+    SimConsole console(ecu);
+    QCOMPARE(console.execute(QStringLiteral("fault pressure-low")), QStringLiteral("ok"));
+    QCOMPARE(console.execute(QStringLiteral("fault VOLTAGE-LOW")), QStringLiteral("ok"));
+    QCOMPARE(ecu.currentErrors(), PressureLow | VoltageLow);
+    QCOMPARE(console.execute(QStringLiteral("fault injectors 0x05")), QStringLiteral("ok"));
+    QCOMPARE(ecu.errorInjectors(), 0x05);
+    QVERIFY(console.execute(QStringLiteral("fault wiper")).startsWith(QLatin1String("error:")));
+    QVERIFY(console.execute(QStringLiteral("fault pump 300")).startsWith(QLatin1String("error:")));
+
+    QCOMPARE(console.execute(QStringLiteral("fault off")), QStringLiteral("ok"));
+    QCOMPARE(ecu.currentErrors(), 0);
+    QVERIFY(ecu.storedFaults() & PressureLow);
+    QCOMPARE(console.execute(QStringLiteral("clear")), QStringLiteral("ok"));
+    QCOMPARE(ecu.storedFaults(), 0);
 }
 
 void TestSimConsole::ignitionAndBootLoader() {

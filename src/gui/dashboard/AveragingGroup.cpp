@@ -43,6 +43,11 @@ AveragingGroup::AveragingGroup(QWidget *parent)
     grid->addWidget(m_samples, 0, 2);
     grid->addWidget(m_pressure, 1, 0);
     grid->addWidget(pressureLabel, 1, 1);
+    // Box, caption and count side by side; the caption takes what room there is.
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(0);
+    grid->setColumnStretch(1, 1);
+    m_samples->setMinimumWidth(56);
 
     connect(averagingLabel, &ValuePanel::pressed, this, &AveragingGroup::toggleAveraging);
     connect(pressureLabel, &ValuePanel::pressed, this, &AveragingGroup::togglePressureAveraging);

@@ -1,5 +1,5 @@
+#include "AssembledProgram.h"
 #include "EcuSimulator.h"
-#include "SimulatorPortSource.h"
 #include "TrueFactorCurve.h"
 #include "calibration/MapFrame.h"
 #include "link/EcuConnection.h"
@@ -7,22 +7,17 @@
 #include "session/CalibrationChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
-#include "session/MainWindowWiring.h"
-#include "session/SessionPorts.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -33,33 +28,16 @@ constexpr int WarmUpMs = 10 * 60 * 1000;
 // The real session and main window against a simulated car. The simulator's clock is
 // stopped; every receive event moves it on by one cycle of the auto-calibration, so the run
 // sees the engine as at real pace while the test takes seconds.
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<KestroSession> session;
-    std::unique_ptr<TForm_KestroGAS> window;
-    SimulatorPortSource simulator;
-
+struct Program : AssembledProgram {
     Program(int cylinders, const TrueFactorCurve &truth) {
-        QFile ini(dir.filePath(QStringLiteral("Demo.ini")));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n"
-                      "Reply_Delay 1\r\nDelay_Compensation 159\r\n");
-        ini.close();
-        simulator.simulator().setIdentity(EcuIdentity::forModel(cylinders));
+        ecu().setIdentity(EcuIdentity::forModel(cylinders));
         truth.applyTo(ecu().engine());
         // A map of the installer's that the run must give back exactly.
-        CalibrationMap start;
-        start.Petrol_Point = {0, 1500, 3500, 6000, 8000, 11000, 15000, 20000, 25000};
-        start.Factor_Point = {11000, 10900, 10700, 10600, 10500, 10400, 10300, 10200, 10100};
-        ecu().setMap(MapFrame::payload(start));
-        simulator.setFastMode(true);
-
-        session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
-        session->load();
-        window = std::make_unique<TForm_KestroGAS>(*session);
-        new MainWindowWiring(*session, *window);
-        session->ports().setSimulator(
-            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
+        CalibrationMap installerMap;
+        installerMap.Petrol_Point = {0, 1500, 3500, 6000, 8000, 11000, 15000, 20000, 25000};
+        installerMap.Factor_Point = {11000, 10900, 10700, 10600, 10500, 10400, 10300, 10200, 10100};
+        ecu().setMap(MapFrame::payload(installerMap));
+        start("Reply_Delay 1\r\nDelay_Compensation 159\r\n");
         QObject::connect(&session->ecu().link(), &EcuLink::receiveEventHandled, window.get(),
                          [this] {
                              if (SimulatedPort *port = simulator.simulatedPort()) {
@@ -67,11 +45,8 @@ struct Program {
                                  ecu().advance(CycleMs);
                              }
                          });
-        window->startUp();
-        window->show();
     }
 
-    EcuSimulator &ecu() { return simulator.simulator(); }
     AutoCalibration &run() { return session->autoCalibration().run(); }
     QPushButton *startStop() const {
         return window->findChild<QPushButton *>(QStringLiteral("Button_ACB_StartStop"));
@@ -80,9 +55,8 @@ struct Program {
         return window->findChild<QLabel *>(QStringLiteral("Label_ACB_Prompt"))->text();
     }
 
-    bool connectedAndRead() {
-        QWidget *workMode = window->findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
-        if (!QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000))
+    bool connectedAndWarm() {
+        if (!connectedAndRead())
             return false;
         ecu().advance(WarmUpMs);
         return true;
@@ -129,7 +103,7 @@ private slots:
         QFETCH(int, cylinders);
         QFETCH(TrueFactorCurve, truth);
         Program p(cylinders, truth);
-        QVERIFY(p.connectedAndRead());
+        QVERIFY(p.connectedAndWarm());
         QCOMPARE(p.session->autoCalibration().settings().cylinders(), cylinders);
         p.window->selectPage(AcbPage);
         p.startStop()->setFocus();
@@ -157,7 +131,7 @@ private slots:
     void stopRestoresTheStartMap() {
         QFETCH(int, when);
         Program p(6, TrueFactorCurve::flat(12500));
-        QVERIFY(p.connectedAndRead());
+        QVERIFY(p.connectedAndWarm());
         const QByteArray before = p.ecu().map();
         // The installer's map in the program too, as Receive on the Calibration tab takes it.
         QVERIFY(p.session->calibration().receive());
@@ -193,7 +167,7 @@ private slots:
     // map of Start back; no half-adjusted map stays on it.
     void cablePulledMidRun() {
         Program p(4, TrueFactorCurve::flat(12800));
-        QVERIFY(p.connectedAndRead());
+        QVERIFY(p.connectedAndWarm());
         const QByteArray before = p.ecu().map();
         QVERIFY(p.session->calibration().receive());
         QVERIFY(p.waitUntil(

@@ -1,6 +1,6 @@
+#include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "SimEncoding.h"
-#include "SimulatorPortSource.h"
 #include "config/ConfigModel.h"
 #include "config/ServiceTimeGroup.h"
 #include "config/TForm_TMP.h"
@@ -8,21 +8,15 @@
 #include "session/ConfigChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/KestroSession.h"
-#include "session/MainWindowWiring.h"
 #include "session/PrimingChannel.h"
-#include "session/SessionPorts.h"
 #include "settings/Settings_Class.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -31,53 +25,24 @@ constexpr int DryStartBands56 = 122;
 
 // The whole program against a simulated 8-cylinder ECU that reports its AUX1 temperature
 // through the start folder's table, with "transmit now" on.
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<KestroSession> session;
-    std::unique_ptr<TForm_KestroGAS> window;
-    SimulatorPortSource simulator;
-
+struct Program : AssembledProgram {
     Program() {
-        write("Demo.ini", "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n"
-                          "Transmit_Now True\r\n");
-        write("Demo.dat", SimEncoding::temperatureTable());
+        write(QStringLiteral("Demo.dat"), SimEncoding::temperatureTable());
         EcuIdentity identity = EcuIdentity::forModel(8);
         identity.firmwareVersion = QStringLiteral("8.27");
-        simulator.simulator().setIdentity(identity);
+        ecu().setIdentity(identity);
         EcuSimulator::ServiceTime st;
         st.setHours = 150;
         st.speed = 60;
         st.remainingMinutes = 4500;
-        simulator.simulator().setServiceTime(st);
-        simulator.setFastMode(true);
-
-        session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
-        session->load();
-        window = std::make_unique<TForm_KestroGAS>(*session);
-        new MainWindowWiring(*session, *window);
-        session->ports().setSimulator(
-            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
-        window->startUp();
-        window->show();
+        ecu().setServiceTime(st);
+        start("Transmit_Now True\r\n");
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()) || window->windowActivated());
     }
 
-    void write(const char *name, const QByteArray &bytes) {
-        QFile file(dir.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    bool connectedAndRead() {
-        QWidget *workMode = window->findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
-        return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
-    }
-    template <typename T> T *find(const char *name) const {
-        return window->findChild<T *>(QLatin1String(name));
-    }
     TForm_TMP *bandWindow() const { return window->findChild<TForm_TMP *>(); }
     const Configuration_Class &record() const { return session->config().record(); }
-    EcuSimulator &ecu() { return simulator.simulator(); }
     KestroMSG_Class &statusList() { return session->dashboard().statusMessages(); }
 };
 
@@ -91,9 +56,9 @@ private slots:
     void bandWindowEditsTheBands() {
         Program p;
         QVERIFY(p.connectedAndRead());
-        auto *primingButton = p.find<QPushButton>("Button_CFG_PG_PrimingTime");
-        auto *dryButton = p.find<QPushButton>("Button_CFG_PG_Dry_Start");
-        auto *primingEditor = p.find<QSpinBox>("UpDown_CFG_PG_PrimingTime");
+        auto *primingButton = p.child<QPushButton>("Button_CFG_PG_PrimingTime");
+        auto *dryButton = p.child<QPushButton>("Button_CFG_PG_Dry_Start");
+        auto *primingEditor = p.child<QSpinBox>("UpDown_CFG_PG_PrimingTime");
         QVERIFY(primingButton && dryButton && primingEditor);
         QTRY_VERIFY(primingButton->isEnabled());
         QVERIFY(!primingEditor->isEnabled());
@@ -121,7 +86,7 @@ private slots:
                                   third->value() / 2, 10000);
 
         // Dry start on: its button opens the other mode; the priming window closes first.
-        p.find<QCheckBox>("CheckBox_CFG_PG_Dry_Start")->setChecked(true);
+        p.child<QCheckBox>("CheckBox_CFG_PG_Dry_Start")->setChecked(true);
         QTRY_VERIFY(dryButton->isEnabled());
         dryButton->click();
         QVERIFY(!primingButton->isChecked());
@@ -142,19 +107,19 @@ private slots:
     void brokenSensorFallsBackToTheSingleValues() {
         Program p;
         QVERIFY(p.connectedAndRead());
-        auto *primingButton = p.find<QPushButton>("Button_CFG_PG_PrimingTime");
+        auto *primingButton = p.child<QPushButton>("Button_CFG_PG_PrimingTime");
         QTRY_VERIFY(primingButton->isEnabled());
         primingButton->click();
         QVERIFY(p.bandWindow()->isVisible());
         p.session->config().model().set(&Configuration_Class::GPG_2Fuel_ON, true);
-        auto *twoFuelTemp = p.find<QSpinBox>("UpDown_CFG_GPG_2Fuel_Temp");
+        auto *twoFuelTemp = p.child<QSpinBox>("UpDown_CFG_GPG_2Fuel_Temp");
         QVERIFY(twoFuelTemp->isEnabled());
 
         p.ecu().setSensorFaults(1);
         QTRY_VERIFY_WITH_TIMEOUT(!p.bandWindow()->isVisible(), 5000);
         QVERIFY(!primingButton->isChecked());
         QVERIFY(!primingButton->isEnabled());
-        auto *primingEditor = p.find<QSpinBox>("UpDown_CFG_PG_PrimingTime");
+        auto *primingEditor = p.child<QSpinBox>("UpDown_CFG_PG_PrimingTime");
         QTRY_VERIFY(primingEditor->isEnabled());
         QCOMPARE(primingEditor->value(), p.record().PG_PrimingTime);
         QVERIFY(!twoFuelTemp->isEnabled());

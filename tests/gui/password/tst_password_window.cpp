@@ -1,12 +1,10 @@
+#include "AssembledProgram.h"
 #include "EcuSimulator.h"
-#include "SimulatorPortSource.h"
 #include "config/PasswordBlock.h"
 #include "password/PasswordLockView.h"
 #include "password/TForm_PSW.h"
 #include "session/KestroSession.h"
-#include "session/MainWindowWiring.h"
 #include "session/PasswordChannel.h"
-#include "session/SessionPorts.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QCheckBox>
@@ -24,41 +22,18 @@ namespace {
 
 // The real session and main window against a simulated 6-cylinder ECU whose installer left
 // a password.
-struct Program {
-    QTemporaryDir dir;
-    QString startDir;
-    std::unique_ptr<KestroSession> session;
-    std::unique_ptr<TForm_KestroGAS> window;
-    SimulatorPortSource simulator;
-
+struct Program : AssembledProgram {
     // folder: the start folder of an earlier program (the same PC), else a new one.
     explicit Program(const PasswordBlock &left, const QString &folder = QString())
-        : startDir(folder.isEmpty() ? dir.path() : folder) {
-        QFile ini(QDir(startDir).filePath(QStringLiteral("Demo.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n");
-        ini.close();
+        : AssembledProgram(folder) {
         EcuIdentity identity = EcuIdentity::forModel(6);
         identity.firmwareVersion = QStringLiteral("6.30");
-        simulator.simulator().setIdentity(identity);
-        simulator.simulator().setPassword(left.payload());
-        simulator.setFastMode(true);
-
-        session = std::make_unique<KestroSession>(AppState(startDir, QStringLiteral("Demo")));
-        session->load();
-        window = std::make_unique<TForm_KestroGAS>(*session);
-        new MainWindowWiring(*session, *window);
-        session->ports().setSimulator(
-            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
-        window->startUp();
-        window->show();
+        ecu().setIdentity(identity);
+        ecu().setPassword(left.payload());
+        start();
         form()->setConfirm([](QWidget *, std::function<void()> yes) { yes(); });
     }
 
-    bool connectedAndRead() {
-        QWidget *workMode = window->findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
-        return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
-    }
     TForm_PSW *form() const { return window->findChild<TForm_PSW *>(QStringLiteral("Form_PSW")); }
     QTabWidget *tabs() const { return window->PageControl_KestroGAS; }
     bool otherTabsEnabled() const {
@@ -67,7 +42,6 @@ struct Program {
                 return false;
         return true;
     }
-    EcuSimulator &ecu() { return simulator.simulator(); }
 };
 
 PasswordBlock installed() {

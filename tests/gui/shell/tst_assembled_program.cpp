@@ -1,6 +1,6 @@
+#include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "SimEncoding.h"
-#include "SimulatorPortSource.h"
 #include "calibration/CorrectionFactory.h"
 #include "calibration/CorrectionTablesPanel.h"
 #include "calibration/MapFrame.h"
@@ -16,7 +16,6 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
-#include "session/MainWindowWiring.h"
 #include "session/SessionPorts.h"
 #include "settings/Language.h"
 #include "settings/Settings_Class.h"
@@ -24,17 +23,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -46,73 +41,30 @@ constexpr int LiveCommand = 49;
 
 // The real session and main window, connected to a simulated 6-cylinder ECU with its own
 // pressure sensor, in a start folder that holds the simulator's temperature table.
-struct Program {
-    QTemporaryDir dir;
-    std::unique_ptr<KestroSession> session;
-    std::unique_ptr<TForm_KestroGAS> window;
-    SimulatorPortSource simulator;
-
+struct Program : AssembledProgram {
     // moreSettings: lines appended to the settings file (what an earlier run left there).
     explicit Program(bool withTemperatureTable, const QByteArray &moreSettings = {},
                      quint16 sensorFaults = 0) {
-        write("Demo.ini",
-              "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n" + moreSettings);
         if (withTemperatureTable)
-            write("Demo.dat", SimEncoding::temperatureTable());
+            write(QStringLiteral("Demo.dat"), SimEncoding::temperatureTable());
         EcuIdentity identity = EcuIdentity::forModel(6);
         identity.firmwareVersion = QStringLiteral("6.30");
         identity.firmwareDate = QStringLiteral("2022.03.14");
-        simulator.simulator().setIdentity(identity);
-        simulator.simulator().setParameter(67, PressureC1 >> 8, PressureC1 & 0xFF);
+        ecu().setIdentity(identity);
+        ecu().setParameter(67, PressureC1 >> 8, PressureC1 & 0xFF);
         // Error monitoring on in the ECU (general flags, bit 2), and the faults it sees.
-        simulator.simulator().setParameter(66, 0x04, 0x00);
-        simulator.simulator().setSensorFaults(sensorFaults);
-        simulator.setFastMode(true);
-
-        session = std::make_unique<KestroSession>(AppState(dir.path(), QStringLiteral("Demo")));
-        session->load();
-        window = std::make_unique<TForm_KestroGAS>(*session);
-        new MainWindowWiring(*session, *window);
-        session->ports().setSimulator(
-            {[this] { return simulator.makePort(); }, [this] { return simulator.isPlugged(); }});
-        window->startUp();
-        window->show();
+        ecu().setParameter(66, 0x04, 0x00);
+        ecu().setSensorFaults(sensorFaults);
+        start(moreSettings);
     }
 
-    void write(const char *name, const QByteArray &bytes) {
-        QFile file(dir.filePath(QLatin1String(name)));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    bool connectedAndRead() {
-        QWidget *workMode = window->findChild<QWidget *>(QStringLiteral("Button_WorkMode"));
-        return QTest::qWaitFor([&] { return workMode->isEnabled(); }, 15000);
-    }
-
-    template <typename T> T *child(const char *name) const {
-        return window->findChild<T *>(QLatin1String(name));
-    }
     TForm_ICO *indicator(int n) const {
         return window->findChild<IndicatorWindowsView *>()->window(n);
-    }
-    // The file's lines whose key starts with prefix, lower-cased (keys are case-blind).
-    QByteArray settingsLines(const char *prefix) const {
-        QFile file(dir.filePath(QStringLiteral("Demo.ini")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray lines;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.toLower().startsWith(QByteArray(prefix).toLower()))
-                lines += line.trimmed().toLower() + "\r\n";
-        }
-        return lines;
     }
     GeneralDashboard *general() const { return window->findChild<GeneralDashboard *>(); }
     QString shown(const char *name) const {
         return general()->findChild<ValuePanel *>(QLatin1String(name))->text();
     }
-    EcuSimulator &ecu() { return simulator.simulator(); }
 };
 
 double number(const QString &text) {

@@ -1,0 +1,122 @@
+#include "AssembledProgram.h"
+#include "EcuSimulator.h"
+#include "SimEncoding.h"
+#include "config/ConfigurationTab.h"
+#include "dashboard/ErrorStatus.h"
+#include "dashboard/IndicatorWindows.h"
+#include "dashboard/IndicatorWindowsView.h"
+#include "dashboard/TForm_ICO.h"
+#include "session/DashboardChannel.h"
+#include "session/KestroSession.h"
+#include "shell/TForm_KestroGAS.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A 6-cylinder 6.30 ECU with a configuration of the installer's, monitoring errors.
+struct Program : AssembledProgram {
+    explicit Program(quint16 sensorFaults = 0) {
+        EcuIdentity identity = EcuIdentity::forModel(6);
+        identity.firmwareVersion = QStringLiteral("6.30");
+        identity.firmwareDate = QStringLiteral("2022.03.14");
+        ecu().setIdentity(identity);
+        ecu().setParameter(66, 0x04, 0x00);
+        ecu().setSensorFaults(sensorFaults);
+        write(QStringLiteral("Demo.dat"), SimEncoding::temperatureTable());
+        start();
+    }
+    // Connected and read, the window at the size of the pictures, on page n.
+    bool readyOnPage(int page) {
+        if (!connectedAndRead())
+            return false;
+        window->resize(1100, 680);
+        window->selectPage(page);
+        return true;
+    }
+    bool liveDataShown() {
+        QSignalSpy shown(&session->dashboard(), &DashboardChannel::liveDataShown);
+        return shown.wait(5000);
+    }
+};
+
+quint16 bitOf(ErrorKind::Id id) {
+    return ErrorKind::all()[size_t(id)].bit();
+}
+
+} // namespace
+
+// The pictures of the README, taken from the assembled program against the simulator when
+// KESTRO_SCREENSHOT_DIR names a folder.
+class TestDocsPictures : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir = qEnvironmentVariable("KESTRO_SCREENSHOT_DIR");
+        if (m_dir.isEmpty())
+            QSKIP("KESTRO_SCREENSHOT_DIR not set");
+    }
+
+    void configurationSections() {
+        Program p;
+        QVERIFY(p.readyOnPage(1));
+        auto *tab = p.window->findChild<ConfigurationTab *>();
+        QVERIFY(tab);
+        tab->Select_Section(5);
+        QVERIFY(p.liveDataShown());
+        save(p.window->grab(), "configuration-injectors.png");
+        tab->Select_Section(14);
+        QVERIFY(p.liveDataShown());
+        save(p.window->grab(), "configuration-car.png");
+    }
+
+    void errorsTabWithTwoFaults() {
+        Program p(bitOf(ErrorKind::PressLow) | bitOf(ErrorKind::VoltageLow));
+        QVERIFY(p.readyOnPage(5));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            p.child<QWidget>("Panel_OBD_Press_Low")->palette().color(QPalette::Window),
+            QColor(255, 0, 0), 5000);
+        QVERIFY(p.liveDataShown());
+        save(p.window->grab(), "errors-tab.png");
+    }
+
+    // Two indicator windows to the right of the main window, drawn into one picture.
+    void indicatorWindowsBesideTheMainWindow() {
+        Program p;
+        QVERIFY(p.readyOnPage(0));
+        IndicatorWindows &indicators = p.session->dashboard().indicators();
+        indicators.open(IndicatorWindows::Rpm);
+        indicators.open(IndicatorWindows::Pressure);
+        auto *view = p.window->findChild<IndicatorWindowsView *>();
+        TForm_ICO *rpm = view->window(IndicatorWindows::Rpm);
+        TForm_ICO *pressure = view->window(IndicatorWindows::Pressure);
+        QVERIFY(rpm && pressure);
+        rpm->resize(300, 190);
+        pressure->resize(300, 190);
+        rpm->layOut();
+        pressure->layOut();
+        QVERIFY(p.liveDataShown());
+
+        const QPixmap main = p.window->grab();
+        QPixmap picture(main.width() + 320, main.height());
+        picture.fill(Qt::darkGray);
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, main);
+        painter.drawPixmap(main.width() + 10, 10, rpm->grab());
+        painter.drawPixmap(main.width() + 10, 220, pressure->grab());
+        painter.end();
+        save(picture, "indicator-windows.png");
+    }
+
+private:
+    void save(const QPixmap &picture, const char *name) const {
+        QVERIFY(picture.save(QDir(m_dir).filePath(QLatin1String(name))));
+    }
+    QString m_dir;
+};
+
+QTEST_MAIN(TestDocsPictures)
+#include "tst_docs_pictures.moc"
