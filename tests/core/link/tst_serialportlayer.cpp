@@ -156,6 +156,15 @@ private slots:
         QVERIFY(port.setReadThreshold(1));
         QTRY_COMPARE(ready.count(), 2);
         QCOMPARE(port.read(4), QByteArray::fromHex("1d"));
+
+        // A long reply comes whole from one read, though a terminal hands out 64 bytes a time.
+        QByteArray reply;
+        for (int i = 0; i < 100; ++i)
+            reply.append(char(i));
+        QVERIFY(port.setReadThreshold(int(reply.size())));
+        pty.send(reply);
+        QTRY_COMPARE(ready.count(), 3);
+        QCOMPARE(port.read(reply.size()), reply);
         port.close();
         QVERIFY(!port.setReadThreshold(4)); // nothing to hold back on a closed port
     }
