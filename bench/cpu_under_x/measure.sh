@@ -3,13 +3,15 @@
 # pseudo-terminal, General tab shown, connected and polling; then with the pseudo-terminal gone
 # (simulator stopped) and back. Prints % of one core from /proc/<pid>/stat.
 # Usage: bench/cpu_under_x/measure.sh [folder with KestroGAS and kestro-ecusim]
-# Environment: POLL_SECONDS (default 60), PULLED_SECONDS (default 20), DISPLAY_NUMBER (default 97)
+# Environment: POLL_SECONDS (default 60), PULLED_SECONDS (default 20), DISPLAY_NUMBER (default 97),
+# PAGE_NUMBER (the tab shown, default 0: General; 7 is About)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin=$(realpath "${1:-build-release/src}")
 poll=${POLL_SECONDS:-60}
 pulled=${PULLED_SECONDS:-20}
 display=:${DISPLAY_NUMBER:-97}
+page=${PAGE_NUMBER:-0}
 command -v Xvfb >/dev/null || { echo "Xvfb missing: run tools/install-deps" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -35,7 +37,7 @@ start_sim() {
 start_sim
 
 mkdir -p "$work/run"
-printf '%-29s%s {}\r\n' Port_Name "$link" Search_Port False Simulator_ON False Page_Number 0 \
+printf '%-29s%s {}\r\n' Port_Name "$link" Search_Port False Simulator_ON False Page_Number "$page" \
   Full_Screen False >"$work/run/KestroGAS.ini"
 (cd "$work/run" && exec env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$bin/KestroGAS") \
   >"$work/app.log" 2>&1 &
@@ -55,7 +57,7 @@ measure() { # name, seconds
 }
 
 sleep 15 # start-up, connection and the first configuration read
-measure "connected, polling, General tab" "$poll"
+measure "connected, polling, tab $page" "$poll"
 kill "$sim"
 wait "$sim" 2>/dev/null || true
 sleep 1

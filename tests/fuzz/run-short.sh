@@ -8,6 +8,10 @@ if ! command -v clang++ >/dev/null || ! pkg-config --exists Qt6Core; then
   exit 0
 fi
 
+# Allocation stack traces are only needed in a report; recording them for every allocation
+# halves the search speed. Run a target by hand on a finding to see them.
+export ASAN_OPTIONS=${ASAN_OPTIONS-malloc_context_size=0}
+
 out=${KESTRO_FUZZ_DIR:-build-fuzz}
 seconds=${KESTRO_FUZZ_SECONDS:-10}
 mkdir -p "$out"

@@ -9,6 +9,7 @@ bool FakeSerialPort::open() {
         return false;
     }
     m_open = true;
+    m_threshold = 1;
     emit opened();
     return true;
 }
@@ -56,7 +57,22 @@ void FakeSerialPort::unplug() {
 
 void FakeSerialPort::receive(const QByteArray &bytes) {
     m_input.append(bytes);
-    emit readyRead();
+    if (m_input.size() >= m_threshold)
+        emit readyRead();
+}
+
+bool FakeSerialPort::setReadThreshold(int count) {
+    if (!m_holdsBack || portFailed() || !m_open)
+        return false;
+    m_threshold = qBound(1, count, 255);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_open && !m_input.isEmpty() && m_input.size() >= m_threshold)
+                emit readyRead();
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 bool FakeSerialPort::deliver() {

@@ -25,6 +25,11 @@ public:
     QByteArray read(qint64 maxBytes) override;
     qint64 bytesAvailable() const override { return m_input.size(); }
     void clear() override;
+    // Honoured only after setHoldsBack(true): then readyRead() waits for count bytes, and
+    // lowering it announces bytes already waiting from the event loop, as a terminal does.
+    bool setReadThreshold(int count) override;
+    void setHoldsBack(bool holdsBack) { m_holdsBack = holdsBack; }
+    int readThreshold() const { return m_threshold; }
 
     void setResponder(Responder responder) { m_responder = std::move(responder); }
     // The next open() fails; the next write() fails.
@@ -49,6 +54,8 @@ private:
     bool m_open = false;
     bool m_failOpen = false;
     bool m_failWrite = false;
+    bool m_holdsBack = false;
+    int m_threshold = 1;
     QByteArray m_input;
     QByteArray m_pending;
     QList<QByteArray> m_written;

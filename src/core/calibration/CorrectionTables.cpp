@@ -175,8 +175,10 @@ int CorrectionTables::readKeys(Key_Store &store) {
     key.reserve(32);
     for (const Kind kind : {Kind::Cor_Factor, Kind::OffSet_Gas, Kind::OffSet_Petrol}) {
         CorrectionTable &t = table(kind);
-        const QString name = t.name() + u'_';
-        for (int r = 0; r < t.rows(); ++r) {
+        // Upper case, as the store holds the keys it read: its quickest look-up.
+        const QString name = (t.name() + u'_').toUpper();
+        const int rows = store.hasKeyStartingWith(name) ? t.rows() : 0;
+        for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < t.columns(); ++c) {
                 const int column = kind == Kind::OffSet_Petrol ? petrolColumn : c + 1;
                 // Built in one kept buffer: a file holds hundreds of these keys.

@@ -51,8 +51,10 @@ const QStringList &levelSensorKeys() {
     return keys;
 }
 
+constexpr QStringView RcKeyPrefix = u"RC_Level_";
+
 QString rcKey(int n) {
-    return QStringLiteral("RC_Level_%1").arg(n);
+    return RcKeyPrefix.toString() + QString::number(n);
 }
 
 } // namespace
@@ -428,6 +430,8 @@ int ConfigFile::readErrorRecords(Key_Store &store) {
 }
 
 void ConfigFile::readRemoteControl(Key_Store &store) {
+    if (!store.hasKeyStartingWith(RcKeyPrefix))
+        return;
     for (int n = 1; n < Configuration_Class::RC_Level_Size; ++n) {
         if (const auto value = store.Store_Get_Int(rcKey(n)))
             record_.RC_Level[size_t(n)] = std::uint8_t(lowBits(*value, 8));

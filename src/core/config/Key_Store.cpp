@@ -3,10 +3,10 @@
 #include "settings/CodePage.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -197,15 +197,10 @@ bool Key_Store::Store_Open_Fixed(const QString &path, int n) {
 int Key_Store::indexOf(const QString &key) const {
     if (key.isUpper())
         return index_.value(key, -1);
-    // Most keys are ASCII: upper-cased into a kept buffer, a look-up allocates nothing.
+    // Upper-cased in place in a kept buffer: once it has grown, a look-up allocates nothing.
     upperKey_.resize(key.size());
-    QChar *out = upperKey_.data();
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const char16_t c = key.at(i).unicode();
-        if (c >= 0x80)
-            return index_.value(key.toUpper(), -1);
-        out[i] = QChar(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
-    }
+    std::memcpy(upperKey_.data(), key.constData(), size_t(key.size()) * sizeof(QChar));
+    upperKey_ = std::move(upperKey_).toUpper();
     return index_.value(upperKey_, -1);
 }
 
@@ -238,14 +233,17 @@ std::optional<Key_Store::Entry> Key_Store::Store_Find(const QString &key) {
 }
 
 std::optional<int> Key_Store::Store_Get_Int(const QString &key) {
-    const auto entry = Store_Find(key);
-    if (!entry)
+    lastIndex_ = indexOf(key);
+    if (lastIndex_ < 0)
         return std::nullopt;
-    static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+$"));
-    if (!decimal.match(entry->value).hasMatch())
+    // Only an optional minus and decimal digits: no blanks, no plus, no hexadecimal.
+    const QStringView text = values_.at(lastIndex_);
+    const QStringView digits = text.startsWith(u'-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(),
+                                         [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
-    const int value = entry->value.toInt(&ok);
+    const int value = text.toInt(&ok);
     if (!ok)
         return std::nullopt;
     return value;
@@ -264,6 +262,12 @@ std::optional<bool> Key_Store::Store_Get_Bool(const QString &key) {
 
 bool Key_Store::Store_Find_Value(const QString &text) const {
     return values_.contains(text, Qt::CaseInsensitive);
+}
+
+bool Key_Store::hasKeyStartingWith(QStringView prefix) const {
+    return std::any_of(keys_.cbegin(), keys_.cend(), [prefix](const QString &key) {
+        return key.startsWith(prefix, Qt::CaseInsensitive);
+    });
 }
 
 void Key_Store::Store_Set(const QString &key, const QString &value, const QString &remark) {

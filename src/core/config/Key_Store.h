@@ -52,6 +52,9 @@ public:
     std::optional<bool> Store_Get_Bool(const QString &key);
     // Case-insensitive search of a value.
     bool Store_Find_Value(const QString &text) const;
+    // Whether any key starts with prefix, in any letter case: readers of whole families of
+    // keys (table cells) skip their look-ups when a file holds none of them.
+    bool hasKeyStartingWith(QStringView prefix) const;
 
     // Replaces the entry in place (the key takes the spelling given) or appends it.
     void Store_Set(const QString &key, const QString &value, const QString &remark = QString());

@@ -154,6 +154,8 @@ void EcuLink::SendRequest() {
         return;
     }
     setProtocolRole(ColourRole::Busy);
+    // The first byte of the reply must be announced as it comes.
+    releaseHeldBytes();
     if (m_port->isOpen())
         m_port->write(m_active);
     if (PortFailed()) {
@@ -239,21 +241,46 @@ void EcuLink::ComPortRxChar() {
     const qint64 missing = m_replyLength - m_rx.size();
     if (missing > 0)
         m_rx.append(m_port->read(missing));
-    // A long reply keeps coming byte by byte: wait up to interByte for the next one.
     if (m_rx.size() < m_replyLength && !PortFailed()) {
-        m_interByte.start();
+        awaitRestOfReply();
         return;
     }
     m_interByte.stop();
     finishRead();
 }
 
+void EcuLink::awaitRestOfReply() {
+    // The ECU sends a reply byte by byte. Where the port can hold bytes back, the rest is taken
+    // in one piece once it is all in, instead of one wake-up per byte; it is given its time on
+    // the wire on top of the usual gap.
+    const int rest = m_replyLength - int(m_rx.size());
+    m_restHeldBack = m_port->setReadThreshold(rest);
+    m_interByte.start(m_restHeldBack ? m_timing.interByte + SerialPort::transferMs(rest)
+                                     : m_timing.interByte);
+}
+
+void EcuLink::releaseHeldBytes() {
+    if (!m_restHeldBack)
+        return;
+    m_restHeldBack = false;
+    m_port->setReadThreshold(1);
+}
+
 void EcuLink::interByteTimeout() {
-    if (m_portOpen)
-        finishRead();
+    if (!m_portOpen)
+        return;
+    if (m_restHeldBack && !PortFailed()) {
+        // Not all of it came in time: what did come is announced now, and the reply is given
+        // up only after a gap with no byte at all, as when bytes are taken singly.
+        releaseHeldBytes();
+        m_interByte.start(m_timing.interByte);
+        return;
+    }
+    finishRead();
 }
 
 void EcuLink::finishRead() {
+    releaseHeldBytes();
     m_reply = m_rx;
     m_rx.clear();
     if (PortFailed()) {
@@ -314,6 +341,7 @@ void EcuLink::ComPortAfterClose() {
 void EcuLink::portClosed() {
     m_portOpen = false;
     m_interByte.stop();
+    m_restHeldBack = false; // a reopened descriptor announces every byte
     m_rx.clear();
     // A closed port is not shown as open.
     setPortStatus({m_portName, ColourRole::Failed, true});

@@ -100,6 +100,8 @@ public:
     const QTimer &Timer_Sending() const { return m_sending; }
     const QTimer &Timer_Connect() const { return m_connect; }
     const QTimer &Timer_Check_Tx() const { return m_checkTx; }
+    // The wait for the next bytes of a reply now running, in ms.
+    int interByteTimeoutMs() const { return m_interByte.interval(); }
 
 signals:
     // Show the not-connected state (the connection's displays).
@@ -119,6 +121,8 @@ signals:
 
 private:
     void portClosed();
+    void awaitRestOfReply();
+    void releaseHeldBytes();
     void finishRead();
     bool replyIsValid() const;
     void handleValidReply();
@@ -144,6 +148,8 @@ private:
     int m_replyLength = 0;
     bool m_sendPending = false;
     bool m_portOpen = false;
+    // The port holds the rest of a reply back until it is all in (setReadThreshold).
+    bool m_restHeldBack = false;
 
     QTimer m_sending;
     QTimer m_connect;

@@ -72,3 +72,7 @@ void PortRouter::clear() {
     if (!portFailed() && m_port)
         m_port->clear();
 }
+
+bool PortRouter::setReadThreshold(int count) {
+    return !portFailed() && m_port && m_port->setReadThreshold(count);
+}

@@ -28,6 +28,7 @@ public:
     QByteArray read(qint64 maxBytes) override;
     qint64 bytesAvailable() const override;
     void clear() override;
+    bool setReadThreshold(int count) override;
 
 private:
     void replacePort();

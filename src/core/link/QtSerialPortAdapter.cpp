@@ -1,5 +1,13 @@
 #include "QtSerialPortAdapter.h"
 
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 QtSerialPortAdapter::QtSerialPortAdapter(QObject *parent)
     : SerialPort(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
@@ -25,6 +33,7 @@ bool QtSerialPortAdapter::open() {
         return false;
     }
     m_port.clearError();
+    m_readThreshold = 1; // a fresh descriptor reports every byte
     emit opened();
     return true;
 }
@@ -50,16 +59,46 @@ void QtSerialPortAdapter::close() {
 qint64 QtSerialPortAdapter::write(const QByteArray &bytes) {
     if (portFailed() || !m_port.isOpen())
         return -1;
-    const qint64 written = m_port.write(bytes);
-    if (written != bytes.size())
+    qint64 direct = 0;
+#ifdef Q_OS_UNIX
+    // A request is a few bytes the terminal takes at once: written straight away, it needs no
+    // write notifier and no extra pass of the event loop. Anything left goes the buffered way.
+    if (m_port.bytesToWrite() == 0) {
+        const ssize_t n = ::write(int(m_port.handle()), bytes.constData(), size_t(bytes.size()));
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            fail();
+            return -1;
+        }
+        direct = qMax<qint64>(0, n);
+    }
+#endif
+    if (direct == bytes.size())
+        return direct;
+    const qint64 written = m_port.write(bytes.constData() + direct, bytes.size() - direct);
+    if (written != bytes.size() - direct) {
         fail();
-    return written;
+        return written < 0 ? -1 : direct + written;
+    }
+    return bytes.size();
 }
 
 QByteArray QtSerialPortAdapter::read(qint64 maxBytes) {
     if (portFailed() || !m_port.isOpen() || maxBytes <= 0)
         return {};
-    return m_port.read(maxBytes);
+    QByteArray bytes = m_port.read(maxBytes);
+#ifdef Q_OS_UNIX
+    // A terminal hands out at most 64 bytes per read, however many are in: take the rest of
+    // what is already there now instead of at another wake-up. A hang-up is left to the port.
+    while (bytes.size() < maxBytes) {
+        char buffer[256];
+        const qint64 want = qMin<qint64>(maxBytes - bytes.size(), qint64(sizeof buffer));
+        const ssize_t n = ::read(int(m_port.handle()), buffer, size_t(want));
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+#endif
+    return bytes;
 }
 
 qint64 QtSerialPortAdapter::bytesAvailable() const {
@@ -70,6 +109,31 @@ void QtSerialPortAdapter::clear() {
     if (portFailed() || !m_port.isOpen())
         return;
     m_port.clear(QSerialPort::AllDirections);
+}
+
+bool QtSerialPortAdapter::setReadThreshold(int count) {
+#ifdef Q_OS_UNIX
+    if (portFailed() || !m_port.isOpen())
+        return false;
+    const int threshold = std::clamp(count, 1, 255);
+    if (threshold == m_readThreshold)
+        return true;
+    // Without a read timer, poll() reports the terminal readable only once VMIN bytes are in;
+    // the descriptor is non-blocking, so a read still takes whatever is there.
+    const int fd = int(m_port.handle());
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0)
+        return false;
+    settings.c_cc[VMIN] = cc_t(threshold);
+    settings.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
+        return false;
+    m_readThreshold = threshold;
+    return true;
+#else
+    Q_UNUSED(count);
+    return false;
+#endif
 }
 
 void QtSerialPortAdapter::onError(QSerialPort::SerialPortError error) {

@@ -22,6 +22,9 @@ public:
     QByteArray read(qint64 maxBytes) override;
     qint64 bytesAvailable() const override;
     void clear() override;
+    // Sets the terminal's minimum read count (VMIN, at most 255, with no read timer), which
+    // also decides when the descriptor polls readable. Unix only.
+    bool setReadThreshold(int count) override;
 
 private:
     bool configure();
@@ -31,4 +34,5 @@ private:
     QString m_name;
     QSerialPort m_port;
     bool m_settingUp = false;
+    int m_readThreshold = 1; // as set on the open descriptor
 };

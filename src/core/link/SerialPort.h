@@ -33,6 +33,19 @@ public:
     virtual qint64 bytesAvailable() const = 0;
     // Purges both directions: unread input and unsent output are dropped.
     virtual void clear() = 0;
+    // Asks that readyRead() wait until count bytes are in (1: every arrival), so a reply that
+    // arrives a byte at a time wakes the program once. A hang-up is still reported at once.
+    // False when the port cannot hold bytes back: then it announces every arrival.
+    virtual bool setReadThreshold(int count) {
+        Q_UNUSED(count);
+        return false;
+    }
+
+    // Time in ms that count bytes take on the wire at 9600 8N1 (ten bits a byte), rounded up.
+    static constexpr int BitsPerSecond = 9600;
+    static constexpr int transferMs(int count) {
+        return count <= 0 ? 0 : (count * 10 * 1000 + BitsPerSecond - 1) / BitsPerSecond;
+    }
 
     bool portFailed() const { return m_portFailed; }
     void clearPortFailed() { m_portFailed = false; }

@@ -150,6 +150,9 @@ private slots:
         QTest::newRow("hex") << "$1F" << false << 0 << false << false;
         QTest::newRow("overflow") << "99999999999" << false << 0 << false << false;
         QTest::newRow("blank") << "" << false << 0 << false << false;
+        QTest::newRow("minus alone") << "-" << false << 0 << false << false;
+        QTest::newRow("plus") << "+5" << false << 0 << false << false;
+        QTest::newRow("inner blank") << "1 2" << false << 0 << false << false;
         QTest::newRow("True") << "True" << false << 0 << true << true;
         QTest::newRow("lower false") << "false" << false << 0 << true << false;
         QTest::newRow("yes") << "yes" << false << 0 << false << false;
@@ -308,6 +311,38 @@ private slots:
         store.Store_Set("NEW_KEY", "6");
         QCOMPARE(store.keys(), QStringList({"A", "B", "C", "NEW_KEY"}));
         QCOMPARE(store.Store_Find("new_key")->value, QString("6"));
+    }
+
+    void lookUpIgnoresLetterCase_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // empty: not found
+        QTest::newRow("read, as written") << "Cor_Factor_1_1"
+                                          << "7";
+        QTest::newRow("read, lower case") << "cor_factor_1_1"
+                                          << "7";
+        QTest::newRow("read, upper case") << "COR_FACTOR_1_1"
+                                          << "7";
+        QTest::newRow("set, as set") << "Program_Key"
+                                     << "5";
+        QTest::newRow("set, mixed case") << "pROGRAM_kEY"
+                                         << "5";
+        QTest::newRow("set, beyond ASCII") << QString::fromUtf8("kühler_typ") << "9";
+        QTest::newRow("other key") << "Cor_Factor_1_10"
+                                   << "";
+    }
+    void lookUpIgnoresLetterCase() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Key_Store store;
+        store.Store_Open_Bytes("Cor_Factor_1_1 7\r\n");
+        store.Store_Set("Program_Key", "5");
+        store.Store_Set(QString::fromUtf8("Kühler_Typ"), "9");
+        // A long key first, so the look-up buffer has to shrink for the next one.
+        QVERIFY(!store.Store_Find(QString(40, u'x')));
+        QCOMPARE(store.Store_Find(key).value_or(Key_Store::Entry{}).value, value);
+        const QStringView prefix = QStringView(key).first(key.size() - 2);
+        QCOMPARE(store.hasKeyStartingWith(prefix), !value.isEmpty() || key.startsWith("Cor_"));
+        QVERIFY(!store.hasKeyStartingWith(u"OffSet_"));
     }
 
     void codePageHelper() {

@@ -349,8 +349,15 @@ private slots:
         QVERIFY(f.client.calls.contains(QStringLiteral("connect")));
     }
 
+    void unplugDuringReadIsPortLost_data() {
+        QTest::addColumn<bool>("holdsBack");
+        QTest::newRow("bytes announced singly") << false;
+        QTest::newRow("rest held back") << true;
+    }
     void unplugDuringReadIsPortLost() {
+        QFETCH(bool, holdsBack);
         Fixture f;
+        f.port.setHoldsBack(holdsBack);
         f.link.setPortSearchQuery([] { return true; }); // the search takes over
         f.send(Frame::make(29, 49, bytes({49, 49})), 43);
         f.port.receive(bytes({29, 49}));
@@ -358,6 +365,60 @@ private slots:
         f.link.interByteTimeout();
         QVERIFY(!f.link.PortOpen());
         QVERIFY(!f.client.calls.contains(QStringLiteral("connect")));
+    }
+
+    void restOfReplyIsTakenInOnePiece() {
+        Fixture f;
+        f.port.setHoldsBack(true);
+        const QByteArray reply = Frame::make(29, 49, QByteArray(40, 'L'));
+        f.send(Frame::make(29, 49, bytes({49, 49})), 43);
+        f.port.receive(reply.left(1));
+        // The port wakes the link again only once the other 42 bytes are in, and the wait
+        // allows for their time on the wire.
+        QCOMPARE(f.port.readThreshold(), 42);
+        QCOMPARE(f.link.interByteTimeoutMs(), 300 + SerialPort::transferMs(42));
+        QVERIFY(!f.link.Timer_Sending().isActive());
+        for (int i = 1; i < reply.size(); ++i)
+            f.port.receive(reply.mid(i, 1));
+        QCOMPARE(f.client.calls, QStringList{QStringLiteral("run")});
+        QCOMPARE(f.link.reply(), reply);
+        QCOMPARE(f.port.readThreshold(), 1); // the next reply's first byte is seen at once
+
+        // A reply that comes whole at once is read at once.
+        f.send(Frame::make(29, 49, bytes({49, 49})), 43);
+        f.port.receive(reply);
+        QCOMPARE(f.client.calls.count(QStringLiteral("run")), 2);
+        QCOMPARE(f.port.readThreshold(), 1);
+    }
+
+    void heldBackShortReplyIsDroppedAfterAQuietGap() {
+        Fixture f;
+        f.port.setHoldsBack(true);
+        QSignalSpy handled(&f.link, &EcuLink::receiveEventHandled);
+        const QByteArray reply = Frame::make(29, 49, QByteArray(40, 'L'));
+        f.send(Frame::make(29, 49, bytes({49, 49})), 43);
+        f.port.receive(reply.left(1));
+        f.port.receive(reply.mid(1, 9)); // held back: 10 of 43 bytes came
+        f.link.interByteTimeout();
+        // The bytes that did come are announced and taken; the wait for the rest starts anew.
+        QCOMPARE(handled.count(), 0);
+        QTRY_COMPARE(f.port.bytesAvailable(), 0);
+        QCOMPARE(f.port.readThreshold(), 33);
+        f.link.interByteTimeout();
+        QCOMPARE(f.port.readThreshold(), 1);
+        QCOMPARE(handled.count(), 0);
+        // A gap with no byte at all ends the reply: dropped, nothing purged, time-out rerun.
+        f.link.interByteTimeout();
+        QCOMPARE(handled.count(), 1);
+        QVERIFY(f.client.calls.isEmpty());
+        QCOMPARE(f.port.clearCount(), 0);
+        QVERIFY(f.link.Timer_Sending().isActive());
+
+        // The repeated request's reply is read on its own.
+        f.link.Timer_SendingTimer();
+        f.port.receive(reply);
+        QCOMPARE(f.client.calls, QStringList{QStringLiteral("run")});
+        QCOMPARE(f.link.reply(), reply);
     }
 
     void failedSignalWhileIdleIsPortLost() {

@@ -134,13 +134,55 @@ private slots:
         QCOMPARE(failed.count(), 2);
     }
 
+    void readThresholdHoldsBytesBack() {
+        Pty pty;
+        if (pty.slavePath.isEmpty())
+            QSKIP("no pseudo-terminals here");
+        QtSerialPortAdapter port;
+        port.setPortName(pty.slavePath);
+        QVERIFY(port.open());
+        QVERIFY(port.setReadThreshold(4));
+        QSignalSpy ready(&port, &SerialPort::readyRead);
+        pty.send(QByteArray::fromHex("1d21"));
+        pty.send(QByteArray::fromHex("4cb2"));
+        QTRY_COMPARE(ready.count(), 1);
+        // One announcement, for all four bytes.
+        QCOMPARE(port.bytesAvailable(), 4);
+        QCOMPARE(port.read(4), QByteArray::fromHex("1d214cb2"));
+
+        // Bytes below the threshold are announced once it is lowered.
+        QVERIFY(port.setReadThreshold(200));
+        pty.send(QByteArray::fromHex("1d"));
+        QVERIFY(port.setReadThreshold(1));
+        QTRY_COMPARE(ready.count(), 2);
+        QCOMPARE(port.read(4), QByteArray::fromHex("1d"));
+
+        // A long reply comes whole from one read, though a terminal hands out 64 bytes a time.
+        QByteArray reply;
+        for (int i = 0; i < 100; ++i)
+            reply.append(char(i));
+        QVERIFY(port.setReadThreshold(int(reply.size())));
+        pty.send(reply);
+        QTRY_COMPARE(ready.count(), 3);
+        QCOMPARE(port.read(reply.size()), reply);
+        port.close();
+        QVERIFY(!port.setReadThreshold(4)); // nothing to hold back on a closed port
+    }
+
+    void hangUpOfTheOtherSideIsFailure_data() {
+        QTest::addColumn<int>("readThreshold");
+        QTest::newRow("every byte announced") << 1;
+        QTest::newRow("bytes held back") << 40;
+    }
     void hangUpOfTheOtherSideIsFailure() {
+        QFETCH(int, readThreshold);
         auto pty = std::make_unique<Pty>();
         if (pty->slavePath.isEmpty())
             QSKIP("no pseudo-terminals here");
         QtSerialPortAdapter port;
         port.setPortName(pty->slavePath);
         QVERIFY(port.open());
+        QVERIFY(port.setReadThreshold(readThreshold));
         QSignalSpy closed(&port, &SerialPort::closed);
         pty.reset(); // the device goes away
         QTRY_VERIFY(port.portFailed());
