@@ -10,6 +10,12 @@
 #include <memory>
 
 int main(int argc, char *argv[]) {
+    // On X, repaints go to the server as plain images rather than through shared memory. The
+    // program repaints small panels several times a second, and a shared-memory image makes
+    // each repaint of a spot just sent wait for a round trip to the server first. Anyone can
+    // still choose otherwise in the environment.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     const AppState state = AppState::fromProcess(QString::fromLocal8Bit(argv[0]));
     app.setApplicationName(QStringLiteral("KestroGAS"));

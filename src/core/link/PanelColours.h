@@ -8,6 +8,8 @@ struct PanelColours {
     static constexpr std::uint32_t Red = 0xff0000;
     static constexpr std::uint32_t Blue = 0x0000ff;
     static constexpr std::uint32_t White = 0xffffff;
+    static constexpr std::uint32_t Aqua = 0x00ffff;
+    static constexpr std::uint32_t Black = 0x000000;
 
     std::uint32_t background = Red;
     std::uint32_t text = White;

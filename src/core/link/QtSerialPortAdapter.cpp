@@ -1,9 +1,13 @@
 #include "QtSerialPortAdapter.h"
 
+#include <QSocketNotifier>
+
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -12,6 +16,9 @@ QtSerialPortAdapter::QtSerialPortAdapter(QObject *parent)
     : SerialPort(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPortAdapter::onError);
+    m_heldBytesDue.setSingleShot(true);
+    m_heldBytesDue.setTimerType(Qt::PreciseTimer);
+    connect(&m_heldBytesDue, &QTimer::timeout, this, &QtSerialPortAdapter::checkHeldBytes);
 }
 
 QtSerialPortAdapter::~QtSerialPortAdapter() {
@@ -34,6 +41,7 @@ bool QtSerialPortAdapter::open() {
     }
     m_port.clearError();
     m_readThreshold = 1; // a fresh descriptor reports every byte
+    m_heldBytesDue.stop();
     emit opened();
     return true;
 }
@@ -50,6 +58,7 @@ bool QtSerialPortAdapter::configure() {
 }
 
 void QtSerialPortAdapter::close() {
+    m_heldBytesDue.stop();
     if (!m_port.isOpen())
         return;
     m_port.close();
@@ -129,10 +138,51 @@ bool QtSerialPortAdapter::setReadThreshold(int count) {
     if (::tcsetattr(fd, TCSANOW, &settings) != 0)
         return false;
     m_readThreshold = threshold;
+    watchDescriptor(threshold == 1);
     return true;
 #else
     Q_UNUSED(count);
     return false;
+#endif
+}
+
+QSocketNotifier *QtSerialPortAdapter::readNotifier() const {
+    // QSerialPort keeps its read notifier as a child while the port is open.
+    const auto notifiers = m_port.findChildren<QSocketNotifier *>(Qt::FindDirectChildrenOnly);
+    for (QSocketNotifier *notifier : notifiers) {
+        if (notifier->type() == QSocketNotifier::Read)
+            return notifier;
+    }
+    return nullptr;
+}
+
+void QtSerialPortAdapter::watchDescriptor(bool watch) {
+    QSocketNotifier *notifier = readNotifier();
+    if (!notifier) // VMIN alone still holds the bytes back
+        return;
+    notifier->setEnabled(watch);
+    if (watch)
+        m_heldBytesDue.stop();
+    else
+        m_heldBytesDue.start(transferMs(m_readThreshold));
+}
+
+void QtSerialPortAdapter::checkHeldBytes() {
+#ifdef Q_OS_UNIX
+    if (portFailed() || !m_port.isOpen())
+        return;
+    const int fd = int(m_port.handle());
+    int waiting = 0;
+    pollfd state{fd, POLLIN, 0};
+    const bool known = ::ioctl(fd, FIONREAD, &waiting) == 0 && ::poll(&state, 1, 0) >= 0;
+    const bool hungUp = state.revents & (POLLHUP | POLLERR | POLLNVAL);
+    if (!known || hungUp || waiting >= m_readThreshold) {
+        // The port reads them (or finds the hang-up) as on any other arrival.
+        if (QSocketNotifier *notifier = readNotifier())
+            notifier->setEnabled(true);
+        return;
+    }
+    m_heldBytesDue.start(transferMs(m_readThreshold - waiting));
 #endif
 }
 
@@ -147,6 +197,7 @@ void QtSerialPortAdapter::onError(QSerialPort::SerialPortError error) {
 void QtSerialPortAdapter::fail() {
     // A dead descriptor keeps its notifier firing (poll reports a hang-up, read gives 0 bytes)
     // and would spin a core until the device returns: close it at once. failed() reports it.
+    m_heldBytesDue.stop();
     if (m_port.isOpen())
         m_port.close();
     setPortFailed();

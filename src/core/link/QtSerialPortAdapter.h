@@ -3,6 +3,9 @@
 #include "link/SerialPort.h"
 
 #include <QSerialPort>
+#include <QTimer>
+
+class QSocketNotifier;
 
 // A real serial device through QSerialPort: 9600 8N1, no flow control, DTR and RTS held
 // inactive. Any real I/O failure sets the sticky failure flag; modem-line errors while setting
@@ -23,16 +26,22 @@ public:
     qint64 bytesAvailable() const override;
     void clear() override;
     // Sets the terminal's minimum read count (VMIN, at most 255, with no read timer), which
-    // also decides when the descriptor polls readable. Unix only.
+    // also decides when the descriptor polls readable. While more than one byte is awaited the
+    // descriptor is not watched at all: the terminal wakes every watcher at each byte, even
+    // below VMIN. It is looked at again once the awaited bytes' wire time has passed. Unix only.
     bool setReadThreshold(int count) override;
 
 private:
     bool configure();
     void onError(QSerialPort::SerialPortError error);
     void fail();
+    QSocketNotifier *readNotifier() const;
+    void watchDescriptor(bool watch);
+    void checkHeldBytes();
 
     QString m_name;
     QSerialPort m_port;
     bool m_settingUp = false;
     int m_readThreshold = 1; // as set on the open descriptor
+    QTimer m_heldBytesDue;
 };

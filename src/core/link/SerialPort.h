@@ -34,7 +34,8 @@ public:
     // Purges both directions: unread input and unsent output are dropped.
     virtual void clear() = 0;
     // Asks that readyRead() wait until count bytes are in (1: every arrival), so a reply that
-    // arrives a byte at a time wakes the program once. A hang-up is still reported at once.
+    // arrives a byte at a time wakes the program once. A hang-up is still reported, at the
+    // latest once those bytes' time on the wire has passed.
     // False when the port cannot hold bytes back: then it announces every arrival.
     virtual bool setReadThreshold(int count) {
         Q_UNUSED(count);

@@ -13,9 +13,12 @@ PrimingChannel::PrimingChannel(ConfigChannel &config, LiveDataDecoder &liveData,
     , m_config(config)
     , m_liveData(liveData)
     , m_settings(settings) {
+    // Every live reply is decoded, but the editors and the window are refreshed only when
+    // what they show moves.
     connect(&liveData, &LiveDataDecoder::decoded, this, [this] {
         m_aux1Tenths = m_liveData.data().aux1Temp;
-        emit displayChanged();
+        if (shown() != m_lastShown)
+            announceDisplay();
     });
     settings.follow(&Settings_Class::TempAUX1_OK, this,
                     [this](bool usable) { onSensorChanged(usable); });
@@ -23,9 +26,14 @@ PrimingChannel::PrimingChannel(ConfigChannel &config, LiveDataDecoder &liveData,
     connect(&config.model(), &ConfigModel::changed, this, [this] {
         if (m_windowMode == int(Kind::DryStart) && !m_config.record().PG_Dry_Start_ON)
             closeWindow();
-        emit displayChanged();
+        announceDisplay();
     });
-    connect(&config.locks(), &EditorLockSet::changed, this, &PrimingChannel::displayChanged);
+    connect(&config.locks(), &EditorLockSet::changed, this, &PrimingChannel::announceDisplay);
+}
+
+void PrimingChannel::announceDisplay() {
+    m_lastShown = shown();
+    emit displayChanged();
 }
 
 const Configuration_Class &PrimingChannel::record() const {
@@ -43,7 +51,7 @@ int PrimingChannel::Band_Value(Kind kind) const {
 void PrimingChannel::onSensorChanged(bool usable) {
     if (!usable)
         closeWindow();
-    emit displayChanged();
+    announceDisplay();
 }
 
 bool PrimingChannel::openWindow(Kind kind) {
@@ -53,7 +61,7 @@ bool PrimingChannel::openWindow(Kind kind) {
         return false;
     m_windowMode = int(kind);
     emit windowModeChanged(m_windowMode);
-    emit displayChanged();
+    announceDisplay();
     return true;
 }
 

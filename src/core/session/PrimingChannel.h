@@ -63,7 +63,16 @@ signals:
     void displayChanged();
 
 private:
+    // What a live reply can change on screen.
+    struct Shown {
+        std::optional<int> priming;
+        std::optional<int> dryStart;
+        int band = 0;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown shown() const { return {primingShown(), dryStartShown(), highlightedBand()}; }
     void onSensorChanged(bool usable);
+    void announceDisplay();
 
     ConfigChannel &m_config;
     LiveDataDecoder &m_liveData;
@@ -71,4 +80,5 @@ private:
     std::function<int()> m_reported;
     int m_aux1Tenths = 0;
     int m_windowMode = 0;
+    Shown m_lastShown;
 };

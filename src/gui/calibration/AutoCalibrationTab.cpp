@@ -436,7 +436,16 @@ void AutoCalibrationTab::showProgress() {
     m_process->setText(QString::number(run.progressMaximum() - run.progressPosition()));
 }
 
+void AutoCalibrationTab::showEvent(QShowEvent *event) {
+    TabPage::showEvent(event);
+    if (m_liveStale)
+        showLive();
+}
+
 void AutoCalibrationTab::showLive() {
+    m_liveStale = isOnHiddenPage(this);
+    if (m_liveStale)
+        return;
     const LiveData &d = session().ecu().connection().liveData().data();
     m_rpm->setText(QString::number(d.rpm));
     m_gas->setText(ms2(d.gasAvg));

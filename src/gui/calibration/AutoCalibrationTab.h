@@ -23,6 +23,9 @@ class AutoCalibrationTab : public TabPage {
 public:
     explicit AutoCalibrationTab(KestroSession &session, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     void buildEditor(QFrame *panel);
@@ -46,6 +49,7 @@ private:
     AcbScriptEditor m_editor;
     int m_selectedStep = 0;
     bool m_updating = false;
+    bool m_liveStale = false;
 
     QPushButton *m_startStop = nullptr;
     QPushButton *m_script = nullptr;

@@ -10,6 +10,7 @@
 #include "dashboard/GeneralPageValues.h"
 #include "dashboard/InjectorRowLayout.h"
 #include "session/DashboardChannel.h"
+#include "shell/TabPage.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,10 +58,21 @@ void GeneralDashboard::attach(DashboardChannel &channel) {
     connect(&channel, &DashboardChannel::cylindersChanged, this,
             &GeneralDashboard::setCylinderCount);
     connect(&channel, &DashboardChannel::lambdaOnChanged, this, &GeneralDashboard::setLambdaOn);
-    connect(&channel, &DashboardChannel::liveDataShown, this, [this, &channel] {
-        showValues(channel.generalValues(), channel.dashboard().connected());
-    });
-    showValues(channel.generalValues(), channel.dashboard().connected());
+    m_channel = &channel;
+    connect(&channel, &DashboardChannel::liveDataShown, this, &GeneralDashboard::showChannelValues);
+    showChannelValues();
+}
+
+void GeneralDashboard::showChannelValues() {
+    m_valuesStale = TabPage::isOnHiddenPage(this);
+    if (!m_valuesStale)
+        showValues(m_channel->generalValues(), m_channel->dashboard().connected());
+}
+
+void GeneralDashboard::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (m_valuesStale && m_channel)
+        showChannelValues();
 }
 
 ValuePanel *GeneralDashboard::valuePanel(const char *name) {

@@ -60,8 +60,10 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void showChannelValues();
     ValuePanel *valuePanel(const char *name);
     struct Placed {
         QWidget *widget;
@@ -81,6 +83,8 @@ private:
     void applyScale();
 
     Dashboard *m_dashboard = nullptr;
+    DashboardChannel *m_channel = nullptr;
+    bool m_valuesStale = false;
     QList<Placed> m_placed;
     InjectorRowsPanel *m_petrol = nullptr;
     InjectorRowsPanel *m_gas = nullptr;

@@ -1,7 +1,10 @@
 #include "InjectorBar.h"
 
 #include <QPainter>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 InjectorBar::InjectorBar(int maximum, const QColor &colour, QWidget *parent)
     : QWidget(parent)
@@ -15,8 +18,16 @@ void InjectorBar::setValue(int value) {
     value = std::clamp(value, 0, m_maximum);
     if (value == m_value)
         return;
+    const int before = filledWidth(m_value);
     m_value = value;
-    update();
+    const int after = filledWidth(value);
+    // Only the strip between the bar's old and new end changes; a pixel either side covers
+    // the rounding of the fill.
+    update(QRect(std::min(before, after) - 1, 0, std::abs(after - before) + 3, height()));
+}
+
+int InjectorBar::filledWidth(int value) const {
+    return int(std::lround(qreal(width()) * value / m_maximum));
 }
 
 void InjectorBar::paintEvent(QPaintEvent *) {

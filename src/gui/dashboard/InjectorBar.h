@@ -17,6 +17,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int filledWidth(int value) const;
+
     int m_maximum;
     QColor m_colour;
     int m_value = 0;

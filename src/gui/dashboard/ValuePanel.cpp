@@ -96,9 +96,12 @@ void ValuePanel::paintEvent(QPaintEvent *) {
 
 void ValuePanel::useSpriteFont(const QFont &font) {
     const qreal ratio = devicePixelRatioF();
-    if (m_textColour != m_spriteColour || ratio != m_spriteRatio) {
+    // A filled panel's glyphs are drawn on its background: copied, not blended, at each paint.
+    const QColor ground = m_filled ? m_background : QColor(Qt::transparent);
+    if (m_textColour != m_spriteColour || ground != m_spriteGround || ratio != m_spriteRatio) {
         m_sets.clear();
         m_spriteColour = m_textColour;
+        m_spriteGround = ground;
         m_spriteRatio = ratio;
     }
     // A value whose width changes picks another fitted size now and then: a few sizes are
@@ -124,13 +127,12 @@ const QPixmap &ValuePanel::sprite(QChar c) {
     auto found = m_set->sprites.constFind(c);
     if (found != m_set->sprites.cend())
         return *found;
-    // Room on both sides for glyphs that reach past their advance.
     const QFontMetricsF &metrics = m_set->metrics;
-    const qreal pad = metrics.height() / 8;
+    const qreal pad = spritePad();
     const QSizeF size(advance(c) + 2 * pad, metrics.height());
     QPixmap pixmap((size * m_spriteRatio).toSize() + QSize(1, 1));
     pixmap.setDevicePixelRatio(m_spriteRatio);
-    pixmap.fill(Qt::transparent);
+    pixmap.fill(m_spriteGround);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(m_set->font);
@@ -138,6 +140,12 @@ const QPixmap &ValuePanel::sprite(QChar c) {
     painter.drawText(QPointF(pad, metrics.ascent()), QString(c));
     painter.end();
     return *m_set->sprites.insert(c, pixmap);
+}
+
+qreal ValuePanel::spritePad() const {
+    // Room on both sides for glyphs that reach past their advance. Opaque glyphs have none:
+    // their margin would cover the neighbour's edge.
+    return m_spriteGround.alpha() == 0 ? m_set->metrics.height() / 8 : 0;
 }
 
 void ValuePanel::drawSprites(QPainter &painter, const QRectF &box) {
@@ -155,7 +163,7 @@ void ValuePanel::drawSprites(QPainter &painter, const QRectF &box) {
         top = box.top();
     else if (m_alignment & Qt::AlignBottom)
         top = box.bottom() - metrics.height();
-    const qreal pad = metrics.height() / 8;
+    const qreal pad = spritePad();
     // Sprites land on whole device pixels: a fractional place makes the painter filter every
     // sprite pixel.
     const qreal ratio = m_spriteRatio;

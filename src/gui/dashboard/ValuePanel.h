@@ -43,6 +43,7 @@ private:
     qreal advance(QChar c);
     const QPixmap &sprite(QChar c);
     void drawSprites(QPainter &painter, const QRectF &box);
+    qreal spritePad() const;
 
     QString m_text;
     QFont m_baseFont;
@@ -58,6 +59,7 @@ private:
     QHash<int, SpriteSet> m_sets; // by point size x 4
     SpriteSet *m_set = nullptr;   // the one in use while painting
     QColor m_spriteColour;
+    QColor m_spriteGround; // what the glyphs are drawn on: the background or nothing
     qreal m_spriteRatio = 0;
     QColor m_background = Qt::white;
     QColor m_textColour = Qt::black;

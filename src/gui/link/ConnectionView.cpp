@@ -1,6 +1,7 @@
 #include "link/ConnectionView.h"
 
 #include "link/EcuConnection.h"
+#include "shell/StatusPanel.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -16,18 +17,6 @@ PanelColours coloursOf(ColourRole role) {
     default:
         return {};
     }
-}
-
-void paint(QLabel *panel, const PanelColours &colours) {
-    if (!panel)
-        return;
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgb(colours.background));
-    palette.setColor(QPalette::WindowText, QColor::fromRgb(colours.text));
-    panel->setAutoFillBackground(true);
-    // Called on every reply: an unchanged palette must not repaint the panel.
-    if (palette != panel->palette())
-        panel->setPalette(palette);
 }
 
 } // namespace
@@ -48,11 +37,11 @@ void ConnectionView::refresh() {
     const StatusPanelState status = m_connection.connectStatus();
     if (m_status) {
         m_status->setText(status.caption);
-        paint(m_status, coloursOf(status.role));
+        StatusPanel::colour(m_status, coloursOf(status.role));
     }
     if (m_percent) {
         m_percent->setText(m_connection.percentText());
-        paint(m_percent, m_connection.percentColours());
+        StatusPanel::colour(m_percent, m_connection.percentColours());
     }
     if (m_selectPort)
         m_selectPort->setVisible(m_connection.selectComPortVisible());

@@ -2,24 +2,24 @@
 
 #include "link/EcuLink.h"
 
+#include "shell/StatusPanel.h"
+
 #include <QLabel>
-#include <QPalette>
 
 #include <optional>
-#include <utility>
 
 namespace {
-// Background and text of each role; none for the neutral look.
-std::optional<std::pair<QColor, QColor>> coloursFor(ColourRole role) {
+// Colours of each role; none for the neutral look.
+std::optional<PanelColours> coloursFor(ColourRole role) {
     switch (role) {
     case ColourRole::Good:
-        return std::pair{QColor(0, 255, 0), QColor(0, 0, 255)};
+        return PanelColours::good();
     case ColourRole::Failed:
-        return std::pair{QColor(255, 0, 0), QColor(255, 255, 255)};
+        return PanelColours::bad();
     case ColourRole::Busy:
-        return std::pair{QColor(0, 0, 255), QColor(255, 255, 255)};
+        return PanelColours{PanelColours::Blue, PanelColours::White};
     case ColourRole::Notice:
-        return std::pair{QColor(0, 255, 255), QColor(0, 0, 0)};
+        return PanelColours{PanelColours::Aqua, PanelColours::Black};
     case ColourRole::Neutral:
         break;
     }
@@ -33,14 +33,22 @@ LinkStatusPanels::LinkStatusPanels(EcuLink &link, QLabel *portPanel, QLabel *pro
     , m_link(link)
     , m_port(portPanel)
     , m_protocol(protocolPanel) {
-    connect(&m_link, &EcuLink::portStatusChanged, this, &LinkStatusPanels::refresh);
-    connect(&m_link, &EcuLink::protocolStatusChanged, this, &LinkStatusPanels::refresh);
+    connect(&m_link, &EcuLink::portStatusChanged, this, &LinkStatusPanels::refreshPort);
+    connect(&m_link, &EcuLink::protocolStatusChanged, this, &LinkStatusPanels::refreshProtocol);
     refresh();
 }
 
 void LinkStatusPanels::refresh() {
+    refreshPort();
+    refreshProtocol();
+}
+
+void LinkStatusPanels::refreshPort() {
     if (m_port)
         paint(m_port, m_link.portStatus());
+}
+
+void LinkStatusPanels::refreshProtocol() {
     if (m_protocol)
         paint(m_protocol, m_link.protocolStatus(), false);
 }
@@ -48,17 +56,7 @@ void LinkStatusPanels::refresh() {
 void LinkStatusPanels::paint(QLabel *panel, const StatusPanelState &state, bool withCaption) {
     if (withCaption)
         panel->setText(state.caption);
-    // The protocol lamp changes twice per exchange: a palette is cheap where a style sheet
-    // would re-polish the panel every time.
-    QPalette palette = panel->parentWidget() ? panel->parentWidget()->palette() : QPalette();
-    if (const auto colours = coloursFor(state.role)) {
-        palette.setColor(QPalette::Window, colours->first);
-        palette.setColor(QPalette::WindowText, colours->second);
-    }
-    if (palette != panel->palette())
-        panel->setPalette(palette);
-    if (!panel->autoFillBackground())
-        panel->setAutoFillBackground(true);
+    StatusPanel::colour(panel, coloursFor(state.role));
     // Hidden or shown only on a change: the lamp is painted twice per exchange.
     if (panel->isHidden() == state.visible || !panel->testAttribute(Qt::WA_WState_ExplicitShowHide))
         panel->setVisible(state.visible);

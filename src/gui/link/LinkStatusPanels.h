@@ -17,6 +17,8 @@ public:
                      QObject *parent = nullptr);
 
     void refresh();
+    void refreshPort();
+    void refreshProtocol();
     // Paints one panel; also used by panels that follow other core state.
     static void paint(QLabel *panel, const StatusPanelState &state, bool withCaption = true);
 

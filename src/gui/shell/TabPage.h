@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class KestroSession;
@@ -20,6 +21,19 @@ public:
     // True while the page is editing something that must get every key (a grid cell).
     virtual bool blocksHotKeys() const { return false; }
 
+    // True when w sits on a page its tab widget has put away while another tab is shown. Live
+    // values there are put up when the page comes up, not at every reply.
+    static bool isOnHiddenPage(const QWidget *w);
+
+protected:
+    // The page fills itself with the tab frame's colour: a live value changing on it then
+    // repaints the page alone, not the tab frame, the window and the frames between.
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    QColor paneColour();
+
     KestroSession &session_;
+    QColor m_pane; // as the style draws the tab frame; found at the first paint
 };

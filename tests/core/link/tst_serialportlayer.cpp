@@ -169,6 +169,24 @@ private slots:
         QVERIFY(!port.setReadThreshold(4)); // nothing to hold back on a closed port
     }
 
+    void restLaterThanItsWireTimeIsAnnouncedOnceWhole() {
+        Pty pty;
+        if (pty.slavePath.isEmpty())
+            QSKIP("no pseudo-terminals here");
+        QtSerialPortAdapter port;
+        port.setPortName(pty.slavePath);
+        QVERIFY(port.open());
+        QVERIFY(port.setReadThreshold(4));
+        QSignalSpy ready(&port, &SerialPort::readyRead);
+        pty.send(QByteArray::fromHex("1d21"));
+        // Well past the four bytes' wire time: the port looks, finds two, and keeps waiting.
+        QTest::qWait(4 * SerialPort::transferMs(4));
+        QCOMPARE(ready.count(), 0);
+        pty.send(QByteArray::fromHex("4cb2"));
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(port.read(4), QByteArray::fromHex("1d214cb2"));
+    }
+
     void hangUpOfTheOtherSideIsFailure_data() {
         QTest::addColumn<int>("readThreshold");
         QTest::newRow("every byte announced") << 1;
