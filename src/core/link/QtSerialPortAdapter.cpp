@@ -127,19 +127,36 @@ bool QtSerialPortAdapter::setReadThreshold(int count) {
     const int threshold = std::clamp(count, 1, 255);
     if (threshold == m_readThreshold)
         return true;
+    if (QSocketNotifier *notifier = readNotifier()) {
+        // The descriptor is not watched until the bytes' time on the wire has passed: the
+        // terminal wakes every watcher at each byte, however many are asked for.
+        notifier->setEnabled(threshold == 1);
+        if (threshold == 1)
+            m_heldBytesDue.stop();
+        else
+            m_heldBytesDue.start(transferMs(threshold));
+    } else if (!setMinimumRead(threshold)) {
+        return false;
+    }
+    m_readThreshold = threshold;
+    return true;
+#else
+    Q_UNUSED(count);
+    return false;
+#endif
+}
+
+bool QtSerialPortAdapter::setMinimumRead(int count) {
+#ifdef Q_OS_UNIX
     // Without a read timer, poll() reports the terminal readable only once VMIN bytes are in;
     // the descriptor is non-blocking, so a read still takes whatever is there.
     const int fd = int(m_port.handle());
     termios settings{};
     if (::tcgetattr(fd, &settings) != 0)
         return false;
-    settings.c_cc[VMIN] = cc_t(threshold);
+    settings.c_cc[VMIN] = cc_t(count);
     settings.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &settings) != 0)
-        return false;
-    m_readThreshold = threshold;
-    watchDescriptor(threshold == 1);
-    return true;
+    return ::tcsetattr(fd, TCSANOW, &settings) == 0;
 #else
     Q_UNUSED(count);
     return false;
@@ -156,17 +173,6 @@ QSocketNotifier *QtSerialPortAdapter::readNotifier() const {
     return nullptr;
 }
 
-void QtSerialPortAdapter::watchDescriptor(bool watch) {
-    QSocketNotifier *notifier = readNotifier();
-    if (!notifier) // VMIN alone still holds the bytes back
-        return;
-    notifier->setEnabled(watch);
-    if (watch)
-        m_heldBytesDue.stop();
-    else
-        m_heldBytesDue.start(transferMs(m_readThreshold));
-}
-
 void QtSerialPortAdapter::checkHeldBytes() {
 #ifdef Q_OS_UNIX
     if (portFailed() || !m_port.isOpen())
@@ -176,13 +182,15 @@ void QtSerialPortAdapter::checkHeldBytes() {
     pollfd state{fd, POLLIN, 0};
     const bool known = ::ioctl(fd, FIONREAD, &waiting) == 0 && ::poll(&state, 1, 0) >= 0;
     const bool hungUp = state.revents & (POLLHUP | POLLERR | POLLNVAL);
-    if (!known || hungUp || waiting >= m_readThreshold) {
-        // The port reads them (or finds the hang-up) as on any other arrival.
-        if (QSocketNotifier *notifier = readNotifier())
-            notifier->setEnabled(true);
+    if (known && !hungUp && waiting < m_readThreshold) {
+        m_heldBytesDue.start(transferMs(m_readThreshold - waiting));
         return;
     }
-    m_heldBytesDue.start(transferMs(m_readThreshold - waiting));
+    // Watched again, and what is there is taken and announced now (or the hang-up found)
+    // rather than at the next pass of the event loop.
+    if (QSocketNotifier *notifier = readNotifier())
+        notifier->setEnabled(true);
+    m_port.waitForReadyRead(0);
 #endif
 }
 

@@ -25,18 +25,18 @@ public:
     QByteArray read(qint64 maxBytes) override;
     qint64 bytesAvailable() const override;
     void clear() override;
-    // Sets the terminal's minimum read count (VMIN, at most 255, with no read timer), which
-    // also decides when the descriptor polls readable. While more than one byte is awaited the
-    // descriptor is not watched at all: the terminal wakes every watcher at each byte, even
-    // below VMIN. It is looked at again once the awaited bytes' wire time has passed. Unix only.
+    // Holds up to 255 bytes back. While more than one is awaited the descriptor is not watched
+    // at all; it is looked at again once the awaited bytes' time on the wire has passed.
+    // Without QSerialPort's notifier to pause, the terminal's minimum read count (VMIN) holds
+    // them back instead. Unix only.
     bool setReadThreshold(int count) override;
 
 private:
     bool configure();
     void onError(QSerialPort::SerialPortError error);
     void fail();
+    bool setMinimumRead(int count);
     QSocketNotifier *readNotifier() const;
-    void watchDescriptor(bool watch);
     void checkHeldBytes();
 
     QString m_name;

@@ -188,7 +188,8 @@ void GeneralDashboard::buildValues() {
         IndicatorAux1);
     pressOpens(addPanel(this, "Panel_GEN_TempAUX1", {8, 226, 140, 44}, 25, Maroon, true, "0.0"),
                IndicatorAux1);
-    addPanel(this, "Label_GEN_TempInside", {158, 226, 140, 44}, LabelFont, Maroon, false);
+    addPanel(this, "Label_GEN_TempInside", {158, 226, 140, 44}, LabelFont, Maroon, false)
+        ->setPageGround(true);
     for (auto *panel : findChildren<ValuePanel *>(QString(), Qt::FindDirectChildrenOnly))
         panel->setBackground(panel->objectName().startsWith("Panel_") ? Qt::white : face);
 }
@@ -217,8 +218,11 @@ void GeneralDashboard::buildInjectors() {
             [this] { emit indicatorRequested(IndicatorGas); });
 
     addPanel(this, "Label_GEN_Info", {306, 392, 228, 20}, LabelFont, Black, false)->hide();
-    addPanel(this, "Label_GEN_Period", {540, 390, 228, 18}, LabelFont, Black, false);
-    addPanel(this, "Label_GEN_Load_INJ", {540, 408, 228, 18}, LabelFont, Black, false);
+    // Both change with every reply: they cover themselves.
+    addPanel(this, "Label_GEN_Period", {540, 390, 228, 18}, LabelFont, Black, false)
+        ->setPageGround(true);
+    addPanel(this, "Label_GEN_Load_INJ", {540, 408, 228, 18}, LabelFont, Black, false)
+        ->setPageGround(true);
     m_load = new LoadBarPicture(this);
     m_load->setObjectName("Image_GEN_Load_INJ");
     // Ends 4 pixels before Label_GEN_Gas_A.

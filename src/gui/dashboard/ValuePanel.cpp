@@ -1,5 +1,7 @@
 #include "ValuePanel.h"
 
+#include "shell/TabPage.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,7 +44,15 @@ void ValuePanel::setFilled(bool filled) {
     if (filled == m_filled)
         return;
     m_filled = filled;
-    setAttribute(Qt::WA_OpaquePaintEvent, filled);
+    setAttribute(Qt::WA_OpaquePaintEvent, filled || m_pageGround);
+    update();
+}
+
+void ValuePanel::setPageGround(bool on) {
+    if (on == m_pageGround)
+        return;
+    m_pageGround = on;
+    setAttribute(Qt::WA_OpaquePaintEvent, m_filled || on);
     update();
 }
 
@@ -66,6 +76,8 @@ void ValuePanel::paintEvent(QPaintEvent *) {
         painter.fillRect(0, 0, 1, h, shade);
         painter.fillRect(0, h - 1, w, 1, light);
         painter.fillRect(w - 1, 1, 1, h - 1, light);
+    } else if (m_pageGround) {
+        painter.fillRect(rect(), TabPage::pageColour(this));
     }
     if (m_text.isEmpty())
         return;

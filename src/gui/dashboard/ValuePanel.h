@@ -26,6 +26,9 @@ public:
     void setTextColour(const QColor &colour);
     // Without a background the panel is only its text (a label over a coloured parent).
     void setFilled(bool filled);
+    // An unfilled panel on a tab page may take the page's colour as its background: it then
+    // covers itself, and a new value repaints the panel alone, not the page under it.
+    void setPageGround(bool on);
     void setAlignment(Qt::Alignment alignment);
 
 signals:
@@ -64,5 +67,6 @@ private:
     QColor m_background = Qt::white;
     QColor m_textColour = Qt::black;
     bool m_filled = true;
+    bool m_pageGround = false;
     Qt::Alignment m_alignment = Qt::AlignCenter;
 };

@@ -33,7 +33,15 @@ void TabPage::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
 }
 
-QColor TabPage::paneColour() {
+QColor TabPage::pageColour(const QWidget *w) {
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        if (auto *page = qobject_cast<const TabPage *>(p))
+            return page->paneColour();
+    }
+    return w ? w->palette().color(QPalette::Window) : QColor();
+}
+
+QColor TabPage::paneColour() const {
     if (m_pane.isValid())
         return m_pane;
     // The middle of a tab frame as the style draws it: styles lighten or shade the window
@@ -45,8 +53,8 @@ QColor TabPage::paneColour() {
     QImage frame(Side, Side, QImage::Format_RGB32);
     frame.fill(palette().color(QPalette::Window));
     QPainter painter(&frame);
-    QWidget *tabs = parentWidget();
-    while (tabs && !qobject_cast<QTabWidget *>(tabs))
+    const QWidget *tabs = parentWidget();
+    while (tabs && !qobject_cast<const QTabWidget *>(tabs))
         tabs = tabs->parentWidget();
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs ? tabs : this);
     painter.end();

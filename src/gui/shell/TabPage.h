@@ -24,6 +24,8 @@ public:
     // True when w sits on a page its tab widget has put away while another tab is shown. Live
     // values there are put up when the page comes up, not at every reply.
     static bool isOnHiddenPage(const QWidget *w);
+    // The colour the page under w is filled with (the window's when w is on no page).
+    static QColor pageColour(const QWidget *w);
 
 protected:
     // The page fills itself with the tab frame's colour: a live value changing on it then
@@ -32,8 +34,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QColor paneColour();
+    QColor paneColour() const;
 
     KestroSession &session_;
-    QColor m_pane; // as the style draws the tab frame; found at the first paint
+    mutable QColor m_pane; // as the style draws the tab frame; found at the first paint
 };
