@@ -2,6 +2,7 @@
 // an ECU: the firmware rules applied to the record and the whole Configuration tab refilled
 // from it. The program runs connected to the built-in simulated ECU with the Configuration tab
 // shown; the identification signal is sent again and again.
+#include "../support/BenchLoop.h"
 #include "link/EcuConnection.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -21,16 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-namespace {
-
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 int main(int argc, char *argv[]) {
     QElapsedTimer sinceStart;
@@ -66,14 +57,8 @@ int main(int argc, char *argv[]) {
     const double firstShowMs = double(sinceStart.nsecsElapsed()) / 1e6;
 
     EcuConnection &connection = session.ecu().connection();
-    const QDeadlineTimer connectDeadline(30000);
-    while (!connection.EcuConnected() && !connectDeadline.hasExpired())
-        runFor(100);
-    if (!connection.EcuConnected()) {
-        std::fprintf(stderr, "the simulated ECU did not connect\n");
+    if (!awaitConnectedAndRead(connection))
         return 1;
-    }
-    runFor(5000); // the connect script's configuration read
 
     std::vector<double> ms;
     ms.reserve(size_t(times));

@@ -2,6 +2,7 @@
 // page given by --page, e.g. 2 for the Calibration tab), connected to the built-in simulated ECU at
 // real 9600-baud pacing. Measured once with the window shown and once hidden; the difference is the
 // cost of showing a reply.
+#include "../support/BenchLoop.h"
 #include "link/EcuConnection.h"
 #include "link/LiveDataDecoder.h"
 #include "session/EcuChannel.h"
@@ -32,13 +33,6 @@ double cpuMs() {
     getrusage(RUSAGE_SELF, &usage);
     const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-// The program's own event loop for ms, sleeping between events as the real program does.
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 double threadCpuMs() {
@@ -165,14 +159,8 @@ int main(int argc, char *argv[]) {
     window.show();
 
     EcuConnection &connection = session.ecu().connection();
-    const QDeadlineTimer connectDeadline(30000);
-    while (!connection.EcuConnected() && !connectDeadline.hasExpired())
-        runFor(100);
-    if (!connection.EcuConnected()) {
-        std::fprintf(stderr, "the simulated ECU did not connect\n");
+    if (!awaitConnectedAndRead(connection))
         return 1;
-    }
-    runFor(5000); // the connect script's configuration read
 
     LiveDataDecoder &decoder = connection.liveData();
     const Figures shown = measure(app, decoder, seconds);

@@ -186,11 +186,10 @@ void QtSerialPortAdapter::checkHeldBytes() {
         m_heldBytesDue.start(transferMs(m_readThreshold - waiting));
         return;
     }
-    // Watched again, and what is there is taken and announced now (or the hang-up found)
-    // rather than at the next pass of the event loop.
+    // Watched again: the port takes and announces what is there (or finds the hang-up) on the
+    // event loop's next pass.
     if (QSocketNotifier *notifier = readNotifier())
         notifier->setEnabled(true);
-    m_port.waitForReadyRead(0);
 #endif
 }
 

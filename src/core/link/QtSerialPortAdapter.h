@@ -42,6 +42,6 @@ private:
     QString m_name;
     QSerialPort m_port;
     bool m_settingUp = false;
-    int m_readThreshold = 1; // as set on the open descriptor
+    int m_readThreshold = 1; // bytes asked for before an announcement
     QTimer m_heldBytesDue;
 };

@@ -53,8 +53,7 @@ void StatusPanel::paintEvent(QPaintEvent *) {
     const QPalette &look = palette();
     const int w = width();
     const int h = height();
-    painter.fillRect(rect(), m_colours ? QColor::fromRgb(m_colours->background)
-                                       : look.color(QPalette::Window));
+    painter.fillRect(rect(), background());
     const QColor shade = look.color(QPalette::Dark);
     const QColor light = look.color(QPalette::Light);
     painter.fillRect(0, 0, w, 1, shade);
@@ -63,7 +62,7 @@ void StatusPanel::paintEvent(QPaintEvent *) {
     painter.fillRect(w - 1, 1, 1, h - 1, light);
     if (text().isEmpty())
         return;
-    painter.setPen(m_colours ? QColor::fromRgb(m_colours->text) : look.color(QPalette::WindowText));
+    painter.setPen(textColour());
     painter.drawText(contentsRect(), int(alignment()), text());
 }
 

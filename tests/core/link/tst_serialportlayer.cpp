@@ -150,11 +150,22 @@ private slots:
         QCOMPARE(port.bytesAvailable(), 4);
         QCOMPARE(port.read(4), QByteArray::fromHex("1d214cb2"));
 
+        // A rest later than its wire time: the port looks, finds two, and keeps waiting.
+        QVERIFY(port.setReadThreshold(1));
+        QVERIFY(port.setReadThreshold(4));
+        pty.send(QByteArray::fromHex("1d21"));
+        QTest::qWait(4 * SerialPort::transferMs(4));
+        QCOMPARE(ready.count(), 1);
+        pty.send(QByteArray::fromHex("4cb2"));
+        QTRY_COMPARE(ready.count(), 2);
+        QCOMPARE(port.read(4), QByteArray::fromHex("1d214cb2"));
+        QVERIFY(port.setReadThreshold(1));
+
         // Bytes below the threshold are announced once it is lowered.
         QVERIFY(port.setReadThreshold(200));
         pty.send(QByteArray::fromHex("1d"));
         QVERIFY(port.setReadThreshold(1));
-        QTRY_COMPARE(ready.count(), 2);
+        QTRY_COMPARE(ready.count(), 3);
         QCOMPARE(port.read(4), QByteArray::fromHex("1d"));
 
         // A long reply comes whole from one read, though a terminal hands out 64 bytes a time.
@@ -163,28 +174,10 @@ private slots:
             reply.append(char(i));
         QVERIFY(port.setReadThreshold(int(reply.size())));
         pty.send(reply);
-        QTRY_COMPARE(ready.count(), 3);
+        QTRY_COMPARE(ready.count(), 4);
         QCOMPARE(port.read(reply.size()), reply);
         port.close();
         QVERIFY(!port.setReadThreshold(4)); // nothing to hold back on a closed port
-    }
-
-    void restLaterThanItsWireTimeIsAnnouncedOnceWhole() {
-        Pty pty;
-        if (pty.slavePath.isEmpty())
-            QSKIP("no pseudo-terminals here");
-        QtSerialPortAdapter port;
-        port.setPortName(pty.slavePath);
-        QVERIFY(port.open());
-        QVERIFY(port.setReadThreshold(4));
-        QSignalSpy ready(&port, &SerialPort::readyRead);
-        pty.send(QByteArray::fromHex("1d21"));
-        // Well past the four bytes' wire time: the port looks, finds two, and keeps waiting.
-        QTest::qWait(4 * SerialPort::transferMs(4));
-        QCOMPARE(ready.count(), 0);
-        pty.send(QByteArray::fromHex("4cb2"));
-        QTRY_COMPARE(ready.count(), 1);
-        QCOMPARE(port.read(4), QByteArray::fromHex("1d214cb2"));
     }
 
     void hangUpOfTheOtherSideIsFailure_data() {

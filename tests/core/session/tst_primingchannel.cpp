@@ -72,6 +72,11 @@ private slots:
 
         QVERIFY(priming.openWindow(PrimingBands::Kind::Priming));
         QCOMPARE(priming.highlightedBand(), band);
+        // Replies that move nothing shown refresh nothing: not the editors, not the window.
+        QSignalSpy display(&priming, &PrimingChannel::displayChanged);
+        const qsizetype replies = bench.commands.count(ReadLive);
+        QTRY_VERIFY(bench.commands.count(ReadLive) >= replies + 5);
+        QVERIFY(display.count() <= 1); // at most a step into the next band
         QCOMPARE(priming.setBandValue(5, 501), 500);
         QCOMPARE(bench.record().PG_PrimingTime_5, 500);
         // Band 5 shares parameter 107 with band 6: both go out halved.
