@@ -12,6 +12,7 @@ SimulatorPortSource::~SimulatorPortSource() = default;
 std::unique_ptr<SerialPort> SimulatorPortSource::makePort() {
     auto port = std::make_unique<SimulatedPort>(m_simulator.get());
     port->setFastMode(m_fast);
+    port->setClockRunning(m_clockRunning);
     m_port = port.get();
     return port;
 }

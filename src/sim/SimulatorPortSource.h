@@ -22,6 +22,10 @@ public:
     bool isPlugged() const;
     // Ports made from now on answer at once (tests).
     void setFastMode(bool fast) { m_fast = fast; }
+    // Ports made from now on leave the engine's clock stopped from the start; the test moves
+    // it with EcuSimulator::advance() alone, so what a run sees does not depend on the machine's
+    // speed.
+    void setClockRunning(bool running) { m_clockRunning = running; }
 
     EcuSimulator &simulator() { return *m_simulator; }
     // The last port made while it is alive, else null.
@@ -31,4 +35,5 @@ private:
     std::unique_ptr<EcuSimulator> m_simulator;
     QPointer<SimulatedPort> m_port;
     bool m_fast = false;
+    bool m_clockRunning = true;
 };

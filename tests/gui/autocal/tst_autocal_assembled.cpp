@@ -26,8 +26,9 @@ constexpr int AcbPage = 4;
 constexpr int WarmUpMs = 10 * 60 * 1000;
 
 // The real session and main window against a simulated car. The simulator's clock is
-// stopped; every receive event moves it on by one cycle of the auto-calibration, so the run
-// sees the engine as at real pace while the test takes seconds.
+// stopped from the port's opening; every receive event moves it on by one cycle of the
+// auto-calibration, so the run sees the engine as at real pace while the test takes seconds,
+// and sees the same engine however fast the machine is.
 struct Program : AssembledProgram {
     Program(int cylinders, const TrueFactorCurve &truth) {
         ecu().setIdentity(EcuIdentity::forModel(cylinders));
@@ -37,14 +38,10 @@ struct Program : AssembledProgram {
         installerMap.Petrol_Point = {0, 1500, 3500, 6000, 8000, 11000, 15000, 20000, 25000};
         installerMap.Factor_Point = {11000, 10900, 10700, 10600, 10500, 10400, 10300, 10200, 10100};
         ecu().setMap(MapFrame::payload(installerMap));
+        simulator.setClockRunning(false);
         start("Reply_Delay 1\r\nDelay_Compensation 159\r\n");
         QObject::connect(&session->ecu().link(), &EcuLink::receiveEventHandled, window.get(),
-                         [this] {
-                             if (SimulatedPort *port = simulator.simulatedPort()) {
-                                 port->setClockRunning(false);
-                                 ecu().advance(CycleMs);
-                             }
-                         });
+                         [this] { ecu().advance(CycleMs); });
     }
 
     AutoCalibration &run() { return session->autoCalibration().run(); }
