@@ -22,7 +22,33 @@ void ValuePanel::setText(const QString &text) {
     if (text == m_text)
         return;
     m_text = text;
-    update();
+    // Values change a digit or two per live-data reply: only those glyphs are repainted.
+    if (const std::optional<QRegion> changed = glyphsChangedSincePaint())
+        update(*changed);
+    else
+        update();
+}
+
+std::optional<QRegion> ValuePanel::glyphsChangedSincePaint() {
+    if (!m_shown || m_shown->size != size() || m_shown->font != font() ||
+        m_shown->ratio != devicePixelRatioF() || !isVisible())
+        return {};
+    const TextLayout layout = layOut(m_text);
+    const Shown &shown = *m_shown;
+    const bool sameSize = layout.sizeKey == shown.layout.sizeKey;
+    QRegion changed;
+    for (qsizetype i = 0; i < std::max(m_text.size(), shown.text.size()); ++i) {
+        const bool kept = sameSize && i < m_text.size() && i < shown.text.size() &&
+                          m_text.at(i) == shown.text.at(i) &&
+                          layout.places.at(i) == shown.layout.places.at(i);
+        if (kept)
+            continue;
+        if (i < shown.text.size())
+            changed += shown.layout.boxes.at(i);
+        if (i < m_text.size())
+            changed += layout.boxes.at(i);
+    }
+    return changed;
 }
 
 // Values are set on every live-data reply: only a real change repaints.
@@ -79,8 +105,16 @@ void ValuePanel::paintEvent(QPaintEvent *) {
     } else if (m_pageGround) {
         painter.fillRect(rect(), TabPage::pageColour(this));
     }
-    if (m_text.isEmpty())
-        return;
+    const TextLayout layout = layOut(m_text);
+    for (qsizetype i = 0; i < m_text.size(); ++i)
+        painter.drawPixmap(layout.places.at(i), sprite(m_text.at(i)));
+    m_shown = Shown{m_text, layout, size(), font(), devicePixelRatioF()};
+}
+
+ValuePanel::TextLayout ValuePanel::layOut(const QString &text) {
+    TextLayout layout;
+    if (text.isEmpty())
+        return layout;
     const QRectF box = QRectF(rect()).adjusted(TextMargin, 0, -TextMargin, 0);
     // The text shrinks to fit: measured in the panel's font, drawn in the fitted one.
     if (font() != m_baseFont) {
@@ -90,7 +124,7 @@ void ValuePanel::paintEvent(QPaintEvent *) {
         m_baseAdvances.clear();
     }
     qreal wide = 0;
-    for (const QChar c : std::as_const(m_text)) {
+    for (const QChar c : text) {
         auto found = m_baseAdvances.constFind(c);
         if (found == m_baseAdvances.cend())
             found = m_baseAdvances.insert(c, m_baseMetrics.horizontalAdvance(c));
@@ -103,7 +137,40 @@ void ValuePanel::paintEvent(QPaintEvent *) {
     if (fit < 1.0 && textFont.pointSizeF() > 0)
         textFont.setPointSizeF(std::max(1.0, std::floor(textFont.pointSizeF() * fit * 4) / 4));
     useSpriteFont(textFont);
-    drawSprites(painter, box);
+    layout.sizeKey = qRound(textFont.pointSizeF() * 4);
+
+    const QFontMetricsF &metrics = m_set->metrics;
+    qreal width = 0;
+    for (const QChar c : text)
+        width += advance(c);
+    qreal x = box.center().x() - width / 2;
+    if (m_alignment & Qt::AlignLeft)
+        x = box.left();
+    else if (m_alignment & Qt::AlignRight)
+        x = box.right() - width;
+    qreal top = box.center().y() - metrics.height() / 2;
+    if (m_alignment & Qt::AlignTop)
+        top = box.top();
+    else if (m_alignment & Qt::AlignBottom)
+        top = box.bottom() - metrics.height();
+    const qreal pad = spritePad();
+    // Sprites land on whole device pixels: a fractional place makes the painter filter every
+    // sprite pixel.
+    const qreal ratio = m_spriteRatio;
+    const auto snap = [ratio](qreal v) { return std::round(v * ratio) / ratio; };
+    top = snap(top);
+    // A sprite is one device pixel larger than its glyph's box (see sprite()).
+    const qreal extra = 1 / ratio;
+    layout.places.reserve(text.size());
+    layout.boxes.reserve(text.size());
+    for (const QChar c : text) {
+        const QPointF place(snap(x - pad), top);
+        const QSizeF size(advance(c) + 2 * pad + extra, metrics.height() + extra);
+        layout.places.append(place);
+        layout.boxes.append(QRectF(place, size).toAlignedRect());
+        x += advance(c);
+    }
+    return layout;
 }
 
 void ValuePanel::useSpriteFont(const QFont &font) {
@@ -158,33 +225,6 @@ qreal ValuePanel::spritePad() const {
     // Room on both sides for glyphs that reach past their advance. Opaque glyphs have none:
     // their margin would cover the neighbour's edge.
     return m_spriteGround.alpha() == 0 ? m_set->metrics.height() / 8 : 0;
-}
-
-void ValuePanel::drawSprites(QPainter &painter, const QRectF &box) {
-    const QFontMetricsF &metrics = m_set->metrics;
-    qreal width = 0;
-    for (const QChar c : std::as_const(m_text))
-        width += advance(c);
-    qreal x = box.center().x() - width / 2;
-    if (m_alignment & Qt::AlignLeft)
-        x = box.left();
-    else if (m_alignment & Qt::AlignRight)
-        x = box.right() - width;
-    qreal top = box.center().y() - metrics.height() / 2;
-    if (m_alignment & Qt::AlignTop)
-        top = box.top();
-    else if (m_alignment & Qt::AlignBottom)
-        top = box.bottom() - metrics.height();
-    const qreal pad = spritePad();
-    // Sprites land on whole device pixels: a fractional place makes the painter filter every
-    // sprite pixel.
-    const qreal ratio = m_spriteRatio;
-    const auto snap = [ratio](qreal v) { return std::round(v * ratio) / ratio; };
-    top = snap(top);
-    for (const QChar c : std::as_const(m_text)) {
-        painter.drawPixmap(QPointF(snap(x - pad), top), sprite(c));
-        x += advance(c);
-    }
 }
 
 void ValuePanel::mousePressEvent(QMouseEvent *event) {

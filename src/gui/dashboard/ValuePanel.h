@@ -4,9 +4,14 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QList>
 #include <QPixmap>
+#include <QPointF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 // A sunken panel showing one value in large text. The text shrinks to fit the panel, so a
 // long value never spills; drawing is in logical coordinates and stays sharp on any screen.
@@ -39,16 +44,36 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Where a text's glyphs land: the fitted size (point size x 4), each glyph's corner and
+    // the pixels its sprite covers.
+    struct TextLayout {
+        int sizeKey = 0;
+        QList<QPointF> places;
+        QList<QRect> boxes;
+    };
+    // What the last paint showed, so that a new value repaints only the glyphs it changes.
+    struct Shown {
+        QString text;
+        TextLayout layout;
+        QSize size;
+        QFont font;
+        qreal ratio = 0;
+    };
+
+    TextLayout layOut(const QString &text);
+    // Null when the whole panel must be repainted.
+    std::optional<QRegion> glyphsChangedSincePaint();
+
     // Text is drawn from a pixmap per character and measured by cached advances: the values
     // change on every live-data reply, and shaping and rasterising the text each time (large
     // glyphs even as outlines) would cost more than everything else of the reply.
     void useSpriteFont(const QFont &font);
     qreal advance(QChar c);
     const QPixmap &sprite(QChar c);
-    void drawSprites(QPainter &painter, const QRectF &box);
     qreal spritePad() const;
 
     QString m_text;
+    std::optional<Shown> m_shown;
     QFont m_baseFont;
     QFontMetricsF m_baseMetrics{QFont()};
     QHash<QChar, qreal> m_baseAdvances;
