@@ -111,11 +111,12 @@ void ValuePanel::paintEvent(QPaintEvent *) {
     m_shown = Shown{m_text, layout, size(), font(), devicePixelRatioF()};
 }
 
-ValuePanel::TextLayout ValuePanel::layOut(const QString &text) {
-    TextLayout layout;
-    if (text.isEmpty())
-        return layout;
-    const QRectF box = QRectF(rect()).adjusted(TextMargin, 0, -TextMargin, 0);
+QRectF ValuePanel::textBox() const {
+    return QRectF(rect()).adjusted(TextMargin, 0, -TextMargin, 0);
+}
+
+QFont ValuePanel::fittedFont(const QString &text) {
+    const QRectF box = textBox();
     // The text shrinks to fit: measured in the panel's font, drawn in the fitted one.
     if (font() != m_baseFont) {
         m_sets.clear();
@@ -136,9 +137,18 @@ ValuePanel::TextLayout ValuePanel::layOut(const QString &text) {
     QFont textFont = m_baseFont;
     if (fit < 1.0 && textFont.pointSizeF() > 0)
         textFont.setPointSizeF(std::max(1.0, std::floor(textFont.pointSizeF() * fit * 4) / 4));
+    return textFont;
+}
+
+ValuePanel::TextLayout ValuePanel::layOut(const QString &text) {
+    TextLayout layout;
+    if (text.isEmpty())
+        return layout;
+    const QFont textFont = fittedFont(text);
     useSpriteFont(textFont);
     layout.sizeKey = qRound(textFont.pointSizeF() * 4);
 
+    const QRectF box = textBox();
     const QFontMetricsF &metrics = m_set->metrics;
     qreal width = 0;
     for (const QChar c : text)

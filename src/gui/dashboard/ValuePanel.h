@@ -60,8 +60,11 @@ private:
         qreal ratio = 0;
     };
 
+    QRectF textBox() const;
+    // The panel's font, shrunk so that text fits the text box.
+    QFont fittedFont(const QString &text);
     TextLayout layOut(const QString &text);
-    // Null when the whole panel must be repainted.
+    // None when the whole panel must be repainted.
     std::optional<QRegion> glyphsChangedSincePaint();
 
     // Text is drawn from a pixmap per character and measured by cached advances: the values
