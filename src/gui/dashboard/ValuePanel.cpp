@@ -22,31 +22,44 @@ void ValuePanel::setText(const QString &text) {
     if (text == m_text)
         return;
     m_text = text;
+    m_layout.reset();
     // Values change a digit or two per live-data reply: only those glyphs are repainted.
-    if (const std::optional<QRegion> changed = glyphsChangedSincePaint())
+    if (const std::optional<QRect> changed = glyphsChangedSincePaint())
         update(*changed);
     else
         update();
 }
 
-std::optional<QRegion> ValuePanel::glyphsChangedSincePaint() {
-    if (!m_shown || m_shown->size != size() || m_shown->font != font() ||
-        m_shown->ratio != devicePixelRatioF() || !isVisible())
+ValuePanel::Frame ValuePanel::currentFrame() const {
+    return Frame{size(), devicePixelRatioF(), m_fontGeneration, m_alignment, m_filled};
+}
+
+const ValuePanel::TextLayout &ValuePanel::currentLayout() {
+    if (!m_layout || m_layout->frame != currentFrame())
+        m_layout = layOut(m_text);
+    return *m_layout;
+}
+
+std::optional<QRect> ValuePanel::glyphsChangedSincePaint() {
+    // A panel on a page not shown is painted whole when it shows again.
+    if (!m_shown || !isVisible())
         return {};
-    const TextLayout layout = layOut(m_text);
-    const Shown &shown = *m_shown;
-    const bool sameSize = layout.sizeKey == shown.layout.sizeKey;
-    QRegion changed;
-    for (qsizetype i = 0; i < std::max(m_text.size(), shown.text.size()); ++i) {
-        const bool kept = sameSize && i < m_text.size() && i < shown.text.size() &&
-                          m_text.at(i) == shown.text.at(i) &&
-                          layout.places.at(i) == shown.layout.places.at(i);
+    const TextLayout &layout = currentLayout();
+    const TextLayout &shown = *m_shown;
+    if (layout.frame != shown.frame)
+        return {};
+    const bool sameSize = layout.sizeKey == shown.sizeKey;
+    QRect changed;
+    for (qsizetype i = 0; i < std::max(m_text.size(), m_shownText.size()); ++i) {
+        const bool kept = sameSize && i < m_text.size() && i < m_shownText.size() &&
+                          m_text.at(i) == m_shownText.at(i) &&
+                          layout.places.at(i) == shown.places.at(i);
         if (kept)
             continue;
-        if (i < shown.text.size())
-            changed += shown.layout.boxes.at(i);
+        if (i < m_shownText.size())
+            changed |= shown.boxes.at(i);
         if (i < m_text.size())
-            changed += layout.boxes.at(i);
+            changed |= layout.boxes.at(i);
     }
     return changed;
 }
@@ -89,37 +102,45 @@ void ValuePanel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
-void ValuePanel::paintEvent(QPaintEvent *) {
+void ValuePanel::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
+    const QRect dirty = event->rect();
     if (m_filled) {
-        // The sunken edge as filled one-pixel strips: stroked lines cost more than the rest.
+        painter.fillRect(dirty, m_background);
+    } else if (m_pageGround) {
+        painter.fillRect(dirty, TabPage::pageColour(this));
+    }
+    // The sunken edge as filled one-pixel strips: stroked lines cost more than the rest.
+    if (m_filled && !rect().adjusted(1, 1, -1, -1).contains(dirty)) {
         const int w = width();
         const int h = height();
-        painter.fillRect(rect(), m_background);
         const QColor shade = m_background.darker(160);
         const QColor light = m_background.lighter(130);
         painter.fillRect(0, 0, w, 1, shade);
         painter.fillRect(0, 0, 1, h, shade);
         painter.fillRect(0, h - 1, w, 1, light);
         painter.fillRect(w - 1, 1, 1, h - 1, light);
-    } else if (m_pageGround) {
-        painter.fillRect(rect(), TabPage::pageColour(this));
     }
-    const TextLayout layout = layOut(m_text);
-    for (qsizetype i = 0; i < m_text.size(); ++i)
-        painter.drawPixmap(layout.places.at(i), sprite(m_text.at(i)));
-    m_shown = Shown{m_text, layout, size(), font(), devicePixelRatioF()};
+    const TextLayout &layout = currentLayout();
+    if (!m_text.isEmpty())
+        useSpriteSet(layout.sizeKey);
+    for (qsizetype i = 0; i < m_text.size(); ++i) {
+        if (layout.boxes.at(i).intersects(dirty))
+            painter.drawPixmap(layout.places.at(i), sprite(m_text.at(i)));
+    }
+    m_shownText = m_text;
+    m_shown = layout;
 }
 
 QRectF ValuePanel::textBox() const {
     return QRectF(rect()).adjusted(TextMargin, 0, -TextMargin, 0);
 }
 
-QFont ValuePanel::fittedFont(const QString &text) {
-    const QRectF box = textBox();
+int ValuePanel::fittedSizeKey(const QString &text) {
     // The text shrinks to fit: measured in the panel's font, drawn in the fitted one.
-    if (font() != m_baseFont) {
+    if (m_baseGeneration != m_fontGeneration) {
         m_sets.clear();
+        m_baseGeneration = m_fontGeneration;
         m_baseFont = font();
         m_baseMetrics = QFontMetricsF(m_baseFont);
         m_baseAdvances.clear();
@@ -131,22 +152,23 @@ QFont ValuePanel::fittedFont(const QString &text) {
             found = m_baseAdvances.insert(c, m_baseMetrics.horizontalAdvance(c));
         wide += *found;
     }
+    const QRectF box = textBox();
     const qreal high = m_baseMetrics.height();
     const qreal fit =
         std::min({1.0, box.width() / std::max(wide, 1.0), box.height() / std::max(high, 1.0)});
-    QFont textFont = m_baseFont;
-    if (fit < 1.0 && textFont.pointSizeF() > 0)
-        textFont.setPointSizeF(std::max(1.0, std::floor(textFont.pointSizeF() * fit * 4) / 4));
-    return textFont;
+    const qreal size = m_baseFont.pointSizeF();
+    if (fit < 1.0 && size > 0)
+        return qRound(std::max(1.0, std::floor(size * fit * 4) / 4) * 4);
+    return qRound(size * 4);
 }
 
 ValuePanel::TextLayout ValuePanel::layOut(const QString &text) {
     TextLayout layout;
+    layout.frame = currentFrame();
     if (text.isEmpty())
         return layout;
-    const QFont textFont = fittedFont(text);
-    useSpriteFont(textFont);
-    layout.sizeKey = qRound(textFont.pointSizeF() * 4);
+    layout.sizeKey = fittedSizeKey(text);
+    useSpriteSet(layout.sizeKey);
 
     const QRectF box = textBox();
     const QFontMetricsF &metrics = m_set->metrics;
@@ -183,7 +205,7 @@ ValuePanel::TextLayout ValuePanel::layOut(const QString &text) {
     return layout;
 }
 
-void ValuePanel::useSpriteFont(const QFont &font) {
+void ValuePanel::useSpriteSet(int sizeKey) {
     const qreal ratio = devicePixelRatioF();
     // A filled panel's glyphs are drawn on its background: copied, not blended, at each paint.
     const QColor ground = m_filled ? m_background : QColor(Qt::transparent);
@@ -195,12 +217,14 @@ void ValuePanel::useSpriteFont(const QFont &font) {
     }
     // A value whose width changes picks another fitted size now and then: a few sizes are
     // kept, so switching back and forth draws no glyph anew.
-    const int key = qRound(font.pointSizeF() * 4);
-    auto found = m_sets.find(key);
+    auto found = m_sets.find(sizeKey);
     if (found == m_sets.end()) {
         if (m_sets.size() >= MaxSpriteSets)
             m_sets.clear();
-        found = m_sets.insert(key, SpriteSet{font, QFontMetricsF(font), {}, {}});
+        QFont font = m_baseFont;
+        if (sizeKey != qRound(m_baseFont.pointSizeF() * 4))
+            font.setPointSizeF(sizeKey / 4.0);
+        found = m_sets.insert(sizeKey, SpriteSet{font, QFontMetricsF(font), {}, {}});
     }
     m_set = &*found;
 }
@@ -235,6 +259,12 @@ qreal ValuePanel::spritePad() const {
     // Room on both sides for glyphs that reach past their advance. Opaque glyphs have none:
     // their margin would cover the neighbour's edge.
     return m_spriteGround.alpha() == 0 ? m_set->metrics.height() / 8 : 0;
+}
+
+void ValuePanel::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        ++m_fontGeneration;
+    QWidget::changeEvent(event);
 }
 
 void ValuePanel::mousePressEvent(QMouseEvent *event) {

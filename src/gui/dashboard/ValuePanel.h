@@ -7,7 +7,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
-#include <QRegion>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -42,41 +42,54 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // What a layout depends on besides the text.
+    struct Frame {
+        QSize size;
+        qreal ratio = 0;
+        int fontGeneration = 0;
+        Qt::Alignment alignment;
+        bool filled = false;
+        bool operator==(const Frame &) const = default;
+    };
     // Where a text's glyphs land: the fitted size (point size x 4), each glyph's corner and
     // the pixels its sprite covers.
     struct TextLayout {
+        Frame frame;
         int sizeKey = 0;
         QList<QPointF> places;
         QList<QRect> boxes;
     };
-    // What the last paint showed, so that a new value repaints only the glyphs it changes.
-    struct Shown {
-        QString text;
-        TextLayout layout;
-        QSize size;
-        QFont font;
-        qreal ratio = 0;
-    };
 
+    Frame currentFrame() const;
     QRectF textBox() const;
-    // The panel's font, shrunk so that text fits the text box.
-    QFont fittedFont(const QString &text);
+    // The point size (x 4) at which text fits the text box.
+    int fittedSizeKey(const QString &text);
     TextLayout layOut(const QString &text);
-    // None when the whole panel must be repainted.
-    std::optional<QRegion> glyphsChangedSincePaint();
+    // The layout of the current text, worked out once per text and frame.
+    const TextLayout &currentLayout();
+    // The glyphs that differ from what the last paint showed; none when the whole panel must
+    // be repainted.
+    std::optional<QRect> glyphsChangedSincePaint();
 
     // Text is drawn from a pixmap per character and measured by cached advances: the values
     // change on every live-data reply, and shaping and rasterising the text each time (large
     // glyphs even as outlines) would cost more than everything else of the reply.
-    void useSpriteFont(const QFont &font);
+    void useSpriteSet(int sizeKey);
     qreal advance(QChar c);
     const QPixmap &sprite(QChar c);
     qreal spritePad() const;
 
     QString m_text;
-    std::optional<Shown> m_shown;
+    std::optional<TextLayout> m_layout;
+    // The text and layout of the last paint, so that a new value repaints only the glyphs it
+    // changes.
+    QString m_shownText;
+    std::optional<TextLayout> m_shown;
+    int m_fontGeneration = 0;
+    int m_baseGeneration = -1;
     QFont m_baseFont;
     QFontMetricsF m_baseMetrics{QFont()};
     QHash<QChar, qreal> m_baseAdvances;
