@@ -40,23 +40,21 @@ PanelColours ConnectionStability::coloursFor(int percent) {
 }
 
 void ConnectionStability::onValidReply() {
+    // The percentage first falls Reply_Delay + 20 ms and one step after the reply. The pause
+    // and the first step are one timer run: while replies keep coming, the next one restarts
+    // the timer before it ever fires, and the link's exchanges wake nothing else.
+    m_step = stepFor(ConnectWatchdogMs, m_replyDelay);
     m_timer.stop();
-    m_timer.setInterval(m_replyDelay + FirstTickExtraMs);
+    m_timer.setInterval(m_replyDelay + FirstTickExtraMs + m_step.intervalMs);
     m_timer.start();
-    m_firstTick = true;
     setPercent(100);
 }
 
 void ConnectionStability::onTick() {
-    // A flag rather than the interval marks the first tick: v can equal Reply_Delay + 20
-    // (Reply_Delay 73), and the percentage would then never fall.
-    if (m_firstTick) {
-        m_firstTick = false;
+    if (m_timer.interval() != m_step.intervalMs) {
         m_timer.stop();
-        m_step = stepFor(ConnectWatchdogMs, m_replyDelay);
         m_timer.setInterval(m_step.intervalMs);
         m_timer.start();
-        return;
     }
     setPercent(std::max(0, m_percent - m_step.n));
 }

@@ -47,6 +47,5 @@ private:
     QTimer m_timer;
     int m_replyDelay = 60;
     int m_percent = 0;
-    bool m_firstTick = false;
     Step m_step;
 };

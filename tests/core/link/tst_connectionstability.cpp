@@ -58,13 +58,14 @@ private slots:
         stability.onValidReply();
         QCOMPARE(stability.percent(), 100);
         QCOMPARE(stability.text(), QStringLiteral("100%"));
-        QCOMPARE(stability.timerInterval(), 80);
-        stability.onTick(); // first tick only sets the pace
-        QCOMPARE(stability.percent(), 100);
-        QCOMPARE(stability.timerInterval(), 93);
+        // The first fall comes Reply_Delay + 20 ms and one step after the reply, the next
+        // ones a step apart.
+        QCOMPARE(stability.timerInterval(), 80 + 93);
         QVERIFY(stability.timerActive());
         stability.onTick();
         QCOMPARE(stability.percent(), 98);
+        QCOMPARE(stability.timerInterval(), 93);
+        QVERIFY(stability.timerActive());
         for (int i = 0; i < 60; ++i)
             stability.onTick();
         QCOMPARE(stability.percent(), 0);
@@ -80,9 +81,10 @@ private slots:
         stability.setReplyDelay(73);
         QCOMPARE(ConnectionStability::stepFor(5000, 73).intervalMs, 93);
         stability.onValidReply();
+        QCOMPARE(stability.timerInterval(), 93 + 93);
         stability.onTick();
         stability.onTick();
-        QCOMPARE(stability.percent(), 98);
+        QCOMPARE(stability.percent(), 96);
     }
 
     void realTimerFalls() {

@@ -33,7 +33,6 @@ private slots:
 
         connection.stability().onValidReply();
         QCOMPARE(percent->text(), QStringLiteral("100%"));
-        connection.stability().onTick();
         for (int i = 0; i < 10; ++i)
             connection.stability().onTick();
         QCOMPARE(percent->text(), QStringLiteral("80%"));
