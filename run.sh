@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds KestroGAS (Release) and starts it in the working folder work/.
+# Installs what is missing, builds KestroGAS and starts it in the working folder work/.
+# Shares build/ with ./test.sh: whichever runs second compiles only what the first did not.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRO_BUILD_TESTS=OFF
-cmake --build build-release --parallel "$(nproc)" --target KestroGAS kestro-ecusim
+build_dir=build
+# shellcheck disable=SC2086 # the extra CMake arguments are words
+tools/configure-build "$build_dir" ${KESTRO_CMAKE_ARGS:-}
+cmake --build "$build_dir" --parallel "$(nproc)" --target KestroGAS kestro-ecusim
 
 mkdir -p work/Language
 # Shipped language files; the user's own copies are kept.
@@ -15,8 +18,8 @@ cp -n Language/*.lng work/Language/ 2>/dev/null || true
 # temperatures show (an existing table, e.g. a real ECU's, is kept).
 if [ -x tools/write-default-settings ] && [ ! -e work/KestroGAS.ini ]; then
   tools/write-default-settings work/KestroGAS.ini
-  [ -e work/KestroGAS.dat ] || build-release/src/kestro-ecusim --write-temperature-table work/KestroGAS.dat
+  [ -e work/KestroGAS.dat ] || "$build_dir"/src/kestro-ecusim --write-temperature-table work/KestroGAS.dat
 fi
 
 cd work
-exec ../build-release/src/KestroGAS "$@"
+exec ../"$build_dir"/src/KestroGAS "$@"
