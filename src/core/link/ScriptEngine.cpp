@@ -529,6 +529,7 @@ bool ScriptEngine::builtInAction(int code) {
         return true;
     case ScriptAction::EndOfTransfer:
         emit statusTextRemoved(ErrorTransmission);
+        emit transferEnded();
         return true;
     case ScriptAction::PickRequest:
         pickRequestedOperation();
@@ -627,6 +628,8 @@ bool ScriptEngine::buildOperation(int operation) {
         codes = S::writeParams2();
         break;
     case ScriptOperation::WritePendingGroup:
+        // The change list is built for the pending parameter.
+        m_requestedOperation = m_pendingParameter;
         runAction(ScriptAction::BuildOperationList);
         runAction(ScriptAction::LengthOperationList);
         codes = S::writePendingGroup();

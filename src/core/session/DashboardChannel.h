@@ -59,4 +59,5 @@ private:
     GeneralPageValues::Options m_pageOptions;
     TextLookup m_tr = keyAsText;
     int m_cylinders = 4;
+    QString m_lambdaType; // the sensor type the lambda histories were started with
 };

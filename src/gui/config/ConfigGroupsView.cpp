@@ -96,6 +96,12 @@ ConfigGroupsView::ConfigGroupsView(KestroSession &session, QWidget &root, TextLo
             showDualInjection(false);
         enableByRules();
     });
+    // The emergency starts the ECU counted, as its identification reports them.
+    connect(&connection, &EcuConnection::identificationDecoded, this, [this, &connection] {
+        if (m_accidentCount)
+            m_accidentCount->setText(
+                QString::number(connection.identification().accidentCounter()));
+    });
     LiveDataDecoder &live = connection.liveData();
     connect(&live, &LiveDataDecoder::decoded, this, [this, &live] {
         const LiveData &d = live.data();

@@ -138,6 +138,15 @@ void MainWindowWiring::wireDashboard() {
         connect(general, &GeneralDashboard::indicatorRequested, &channel.indicators(),
                 &IndicatorWindows::open);
         bindAveraging(*general->averaging());
+        // The "A" marks beside the columns and the pressure show the switches and flip them.
+        Settings_Class &s = m_session.settings();
+        const auto marks = [general, &s] {
+            general->setAveragingMarks(s.GEN_Averaging, s.PRESS_Averaging);
+        };
+        marks();
+        connect(&s, &Settings_Class::changed, general, marks);
+        connect(general, &GeneralDashboard::pressAveragingToggleRequested, general->averaging(),
+                &AveragingGroup::togglePressureAveraging);
         connect(&m_window, &TForm_KestroGAS::rescaled, general,
                 &GeneralDashboard::relayoutInjectors);
     }
