@@ -41,7 +41,6 @@ constexpr int SchemeCode = 125;
 constexpr int BrownWireCode = 66;
 constexpr int LevelTypeCode = 94;
 constexpr int LevelMode_Set = 255;
-constexpr int LevelMode_Reference = 128;
 constexpr int LevelFullScale = 1023;
 constexpr int LampSize = 24;
 constexpr int PolarityWidth = 90, PolarityHeight = 50;
@@ -436,12 +435,9 @@ void ConfigGroupsView::showLevelSensor() {
 
 void ConfigGroupsView::showLevel(int levelCount, int levelMode, bool onGas) {
     const Configuration_Class &c = m_session.config().record();
-    if (m_levelMode) {
-        if (levelMode == LevelMode_Set)
-            m_levelMode->setText(text(QStringLiteral("Mode_Level_Set"), QStringLiteral("Set")));
-        else if (levelMode == LevelMode_Reference && m_etalon)
-            m_levelMode->setText(QString::number(m_etalon->value() / 60.0, 'f', 2));
-    }
+    // The other modes' texts come with the switch mimic.
+    if (m_levelMode && levelMode == LevelMode_Set)
+        m_levelMode->setText(text(QStringLiteral("Mode_Level_Set"), QStringLiteral("Set")));
     if (!onGas)
         return;
     for (size_t k = 0; k < m_lamps.size(); ++k) {
