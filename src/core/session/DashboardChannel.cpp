@@ -66,6 +66,12 @@ void DashboardChannel::followConfiguration(ConfigModel &model) {
         forceGas.setMaskTranslator(c.DIS_Active_ON
                                        ? ForceGasButtons::gasInjectorTranslator(c.DIS_GI)
                                        : std::function<quint8(quint8)>());
+        if (c.Petrol_Pass_ON == m_averagingAllowed) {
+            m_averagingAllowed = !c.Petrol_Pass_ON;
+            if (!m_averagingAllowed && m_settings)
+                m_settings->set(&Settings_Class::GEN_Averaging, false);
+            emit averagingAllowedChanged(m_averagingAllowed);
+        }
         // Another sensor type starts the lambda histories afresh on its own scale.
         if (c.Lambda_Type != m_lambdaType) {
             m_lambdaType = c.Lambda_Type;

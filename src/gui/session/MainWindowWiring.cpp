@@ -35,6 +35,7 @@
 #include "shell/TabPage.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -147,6 +148,13 @@ void MainWindowWiring::wireDashboard() {
         connect(&s, &Settings_Class::changed, general, marks);
         connect(general, &GeneralDashboard::pressAveragingToggleRequested, general->averaging(),
                 &AveragingGroup::togglePressureAveraging);
+        const auto allowAveraging = [this](bool allowed) {
+            for (auto *box : m_window.findChildren<QCheckBox *>(
+                     QStringLiteral("CheckBox_GEN_Averaging")))
+                box->setEnabled(allowed);
+        };
+        connect(&channel, &DashboardChannel::averagingAllowedChanged, this, allowAveraging);
+        allowAveraging(channel.averagingAllowed());
         connect(&m_window, &TForm_KestroGAS::rescaled, general,
                 &GeneralDashboard::relayoutInjectors);
     }
