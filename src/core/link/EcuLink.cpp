@@ -156,8 +156,10 @@ void EcuLink::SendRequest() {
     setProtocolRole(ColourRole::Busy);
     // The first byte of the reply must be announced as it comes.
     releaseHeldBytes();
-    if (m_port->isOpen())
+    if (m_port->isOpen()) {
         m_port->write(m_active);
+        ++m_requestsSent;
+    }
     if (PortFailed()) {
         portLost();
         return;
@@ -309,6 +311,7 @@ bool EcuLink::replyIsValid() const {
 
 void EcuLink::handleValidReply() {
     setProtocolRole(ColourRole::Good);
+    ++m_goodReplies;
     const int address = byteAt(m_reply, 0);
     if (address == Frame::EcuAddress || address == Frame::LoaderAddress)
         emit goodReply(address);

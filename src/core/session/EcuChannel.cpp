@@ -15,6 +15,10 @@ EcuChannel::EcuChannel(QObject *parent)
     connect(&m_connection, &EcuConnection::ecuControlsEnabled, this,
             &EcuChannel::ecuControlsRequested);
     connect(&m_engine, &ScriptEngine::ecuControlsEnabled, this, &EcuChannel::ecuControlsRequested);
+    m_quality.setCounters([this] { return m_link.requestsSent(); },
+                          [this] { return m_link.goodReplies(); });
+    connect(&m_connection, &EcuConnection::connectedChanged, &m_quality,
+            &LinkQuality::onConnectedChanged);
     m_engine.setCondition(ScriptCondition::SaveLoadData,
                           [this] { return m_settings && m_settings->Save_Load_Data; });
 }

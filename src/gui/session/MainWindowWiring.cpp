@@ -108,6 +108,16 @@ void MainWindowWiring::wireConnection() {
             &TForm_KestroGAS::EnableEcuControls);
     connect(m_window.Button_Select_ComPort, &QAbstractButton::clicked, this,
             [&connection] { connection.portSearch().start(); });
+    // Once a second: how well the line carries the conversation.
+    LinkQuality &quality = m_session.ecu().linkQuality();
+    StatusPanel *panel = m_window.Panel_Link_Quality;
+    const auto show = [this, &quality, panel] {
+        const auto tr = [this](const QString &key) { return m_session.language().text(key); };
+        panel->setText(quality.text(tr));
+        panel->setToolTip(quality.hint(tr));
+    };
+    connect(&quality, &LinkQuality::changed, panel, show);
+    show();
 }
 
 // The General tab's averaging switches edit the same settings as the Settings tab.
