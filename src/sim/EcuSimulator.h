@@ -125,6 +125,8 @@ public:
     const ServiceTime &serviceTime() const { return m_serviceTime; }
     void setServiceTime(const ServiceTime &time) { m_serviceTime = time; }
 
+    // The driver's switch: 1 petrol, 2 automatic, 4 gas on every cylinder.
+    void selectWorkMode(int mode) { setWorkMode(0, static_cast<quint8>(mode)); }
     // Mode as the live data reports it: 1 petrol, 2 automatic (not yet on gas), 4 gas.
     int reportedWorkMode() const;
     quint8 gasMask() const;

@@ -20,7 +20,7 @@ QString SimConsole::help() {
         "          cylinders <n> | dual-injection <scheme 1..3>|off |\n"
         "          injection sequential|non-sequential|mono | lambda-type <1..3> |\n"
         "          level-type <1..7> | level-mode <0|16|32|64|128> | petrol-pulse <us> |\n"
-        "          accidents <n> | variant <byte>");
+        "          accidents <n> | variant <byte> | mode petrol|automat|gas");
 }
 
 QString SimConsole::execute(const QString &line) {
@@ -34,7 +34,7 @@ QString SimConsole::execute(const QString &line) {
         command != QLatin1String("faults") && command != QLatin1String("ignition") &&
         command != QLatin1String("boot") && command != QLatin1String("password") &&
         command != QLatin1String("fault") && command != QLatin1String("dual-injection") &&
-        command != QLatin1String("injection"))
+        command != QLatin1String("injection") && command != QLatin1String("mode"))
         return QStringLiteral("error: not a number: %1").arg(words.at(1));
 
     if (command == QLatin1String("start")) {
@@ -97,8 +97,9 @@ QString SimConsole::execute(const QString &line) {
         return setServiceTime(words.mid(1));
     } else if (command == QLatin1String("help")) {
         return help();
-    } else if (const QString answer = setInstallation(command, words.mid(1)); !answer.isEmpty()) {
-        return answer;
+    } else if (const QString installed = setInstallation(command, words.mid(1));
+               !installed.isEmpty()) {
+        return installed;
     } else {
         const QString answer = setFault(command, value);
         if (!answer.isEmpty())
@@ -188,6 +189,16 @@ QString SimConsole::setInstallation(const QString &command, const QStringList &a
             m_ecu.setPetrolInjection(EcuSimulator::InjectionType::Mono);
         else
             return QStringLiteral("error: injection sequential|non-sequential|mono");
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("mode")) {
+        const int mode = word == QLatin1String("petrol")    ? 1
+                         : word == QLatin1String("automat") ? 2
+                         : word == QLatin1String("gas")     ? 4
+                                                            : 0;
+        if (mode == 0)
+            return QStringLiteral("error: mode petrol|automat|gas");
+        m_ecu.selectWorkMode(mode);
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("dual-injection")) {

@@ -9,10 +9,11 @@ WorkModeDisplay::WorkModeDisplay(ForceGasButtons &forceGas, SwitchLamps &lamps, 
     , m_lamps(lamps) {}
 
 void WorkModeDisplay::update(quint8 modeByte, quint8 gasMask, bool connected) {
-    const QString clock = cpuClockText();
-    m_cpuClockHigh = modeByte & CpuClockBit;
+    const bool clockHigh = modeByte & CpuClockBit;
+    const bool clockChanged = !m_seenReply || clockHigh != m_cpuClockHigh;
+    m_cpuClockHigh = clockHigh;
     m_seenReply = true;
-    if (cpuClockText() != clock)
+    if (clockChanged)
         emit cpuClockChanged();
     const int mode = modeByte & ModeMask;
     if (mode != m_mode)

@@ -156,10 +156,8 @@ void EcuLink::SendRequest() {
     setProtocolRole(ColourRole::Busy);
     // The first byte of the reply must be announced as it comes.
     releaseHeldBytes();
-    if (m_port->isOpen()) {
+    if (m_port->isOpen())
         m_port->write(m_active);
-        ++m_requestsSent;
-    }
     if (PortFailed()) {
         portLost();
         return;
@@ -201,6 +199,8 @@ void EcuLink::Timer_SendingTimer() {
         SendRequest();
         return;
     }
+    // No good reply in time: lost, garbled or cut short.
+    ++m_failedExchanges;
     decideTimeout();
 }
 

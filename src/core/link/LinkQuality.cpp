@@ -1,6 +1,5 @@
 #include "LinkQuality.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -27,19 +26,19 @@ void LinkQuality::onConnectedChanged(bool connected) {
     emit changed();
 }
 
-void LinkQuality::setCounters(std::function<qint64()> sent, std::function<qint64()> good) {
-    m_sentTotal = std::move(sent);
+void LinkQuality::setCounters(std::function<qint64()> good, std::function<qint64()> failed) {
     m_goodTotal = std::move(good);
-    m_sent = m_sentTotal ? m_sentTotal() : 0;
+    m_failedTotal = std::move(failed);
     m_good = m_goodTotal ? m_goodTotal() : 0;
+    m_failed = m_failedTotal ? m_failedTotal() : 0;
 }
 
 void LinkQuality::onTick() {
-    const qint64 sent = m_sentTotal ? m_sentTotal() : 0;
     const qint64 good = m_goodTotal ? m_goodTotal() : 0;
-    m_seconds[std::size_t(m_next)] = {int(sent - m_sent), int(good - m_good)};
-    m_sent = sent;
+    const qint64 failed = m_failedTotal ? m_failedTotal() : 0;
+    m_seconds[std::size_t(m_next)] = {int(good - m_good), int(failed - m_failed)};
     m_good = good;
+    m_failed = failed;
     m_next = (m_next + 1) % WindowSeconds;
     m_filled = std::min(m_filled + 1, WindowSeconds);
     emit changed();
@@ -56,14 +55,13 @@ double LinkQuality::exchangesPerSecond() const {
 }
 
 double LinkQuality::badShare() const {
-    int sent = 0;
     int good = 0;
+    int failed = 0;
     for (int i = 0; i < m_filled; ++i) {
-        sent += m_seconds[std::size_t(i)].sent;
         good += m_seconds[std::size_t(i)].good;
+        failed += m_seconds[std::size_t(i)].failed;
     }
-    // A reply may close the second after its request: never below none lost.
-    return sent == 0 ? 0 : std::clamp(1.0 - double(good) / sent, 0.0, 1.0);
+    return good + failed == 0 ? 0 : double(failed) / (good + failed);
 }
 
 QString LinkQuality::text(const TextLookup &tr) const {

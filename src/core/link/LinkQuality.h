@@ -21,8 +21,8 @@ public:
 
     explicit LinkQuality(QObject *parent = nullptr);
 
-    // The link's running totals of requests sent and good replies.
-    void setCounters(std::function<qint64()> sent, std::function<qint64()> good);
+    // The link's running totals of good replies and of requests that got none in time.
+    void setCounters(std::function<qint64()> good, std::function<qint64()> failed);
     void onConnectedChanged(bool connected);
     // Timer step: closes the current second.
     void onTick();
@@ -42,15 +42,15 @@ signals:
 
 private:
     struct Second {
-        int sent = 0;
         int good = 0;
+        int failed = 0;
     };
 
     QTimer m_timer;
-    std::function<qint64()> m_sentTotal;
     std::function<qint64()> m_goodTotal;
-    qint64 m_sent = 0; // totals at the last tick
-    qint64 m_good = 0;
+    std::function<qint64()> m_failedTotal;
+    qint64 m_good = 0; // totals at the last tick
+    qint64 m_failed = 0;
     std::array<Second, WindowSeconds> m_seconds{};
     int m_next = 0;   // slot of the second that closes next
     int m_filled = 0; // closed seconds so far, up to WindowSeconds

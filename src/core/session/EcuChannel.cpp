@@ -15,8 +15,8 @@ EcuChannel::EcuChannel(QObject *parent)
     connect(&m_connection, &EcuConnection::ecuControlsEnabled, this,
             &EcuChannel::ecuControlsRequested);
     connect(&m_engine, &ScriptEngine::ecuControlsEnabled, this, &EcuChannel::ecuControlsRequested);
-    m_quality.setCounters([this] { return m_link.requestsSent(); },
-                          [this] { return m_link.goodReplies(); });
+    m_quality.setCounters([this] { return m_link.goodReplies(); },
+                          [this] { return m_link.failedExchanges(); });
     connect(&m_connection, &EcuConnection::connectedChanged, &m_quality,
             &LinkQuality::onConnectedChanged);
     m_engine.setCondition(ScriptCondition::SaveLoadData,
