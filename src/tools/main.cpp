@@ -271,8 +271,8 @@ int main(int argc, char *argv[]) {
     }
 
     // The installation, in the order the console would set it up (cylinders before schemes).
-    for (const char *name : {"cylinders", "dual-injection", "injection", "lambda-type",
-                             "petrol-pulse"}) {
+    for (const char *name :
+         {"cylinders", "dual-injection", "injection", "lambda-type", "petrol-pulse"}) {
         const QString option = QLatin1String(name);
         if (!parser.isSet(option))
             continue;

@@ -210,8 +210,7 @@ void AutoCalibrationTab::buildLambdaPicture(QBoxLayout *layout) {
     m_lambdaPicture->setHistory(&dashboard.lambda(Dashboard::AutoCalibrationLambda));
     m_lambdaPicture->setMinimumHeight(LambdaPictureHeight);
     layout->addWidget(m_lambdaPicture);
-    connect(&dashboard, &Dashboard::lambdaChanged, m_lambdaPicture,
-            qOverload<>(&QWidget::update));
+    connect(&dashboard, &Dashboard::lambdaChanged, m_lambdaPicture, qOverload<>(&QWidget::update));
     const auto show = [this](bool on) {
         m_lambda->setVisible(on);
         m_lambdaPicture->setVisible(on);

@@ -656,9 +656,9 @@ void ConfigGroupsView::refresh() {
     showTexts();
     showPressureReference();
     if (m_carInjectors)
-        m_carInjectors->setText(text(QStringLiteral("Label_CFG_Car_Injectors"),
-                                     QStringLiteral("Gas injectors")) +
-                                QStringLiteral(" : ") + c.Inject_Type);
+        m_carInjectors->setText(
+            text(QStringLiteral("Label_CFG_Car_Injectors"), QStringLiteral("Gas injectors")) +
+            QStringLiteral(" : ") + c.Inject_Type);
     enableByRules();
     m_refreshing = false;
 }
@@ -671,9 +671,11 @@ void ConfigGroupsView::buildPressureReference() {
     auto *line = new QWidget(g);
     auto *h = new QHBoxLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
-    m_absolute = new QRadioButton(text(QStringLiteral("Absolute"), QStringLiteral("Absolute")), line);
+    m_absolute =
+        new QRadioButton(text(QStringLiteral("Absolute"), QStringLiteral("Absolute")), line);
     m_absolute->setObjectName(QStringLiteral("RadioButton_CFG_Pressure_Sensor_C2_Absolute"));
-    m_relative = new QRadioButton(text(QStringLiteral("Relative"), QStringLiteral("Relative")), line);
+    m_relative =
+        new QRadioButton(text(QStringLiteral("Relative"), QStringLiteral("Relative")), line);
     m_relative->setObjectName(QStringLiteral("RadioButton_CFG_Pressure_Sensor_C2_Relative"));
     h->addWidget(m_absolute);
     h->addWidget(m_relative);
@@ -686,8 +688,8 @@ void ConfigGroupsView::buildPressureReference() {
         const Catalogues &cat = config.catalogues();
         config.model().edit([&](Configuration_Class &c) {
             c.MAP_Sensor_C2_Absolute = absolute;
-            cat.Choose_MAP_Sensor(c, Catalogues::positionOf(cat.mapSensorNames(),
-                                                            c.MAP_Sensor_Type));
+            cat.Choose_MAP_Sensor(c,
+                                  Catalogues::positionOf(cat.mapSensorNames(), c.MAP_Sensor_Type));
         });
     });
 }

@@ -25,8 +25,8 @@ constexpr int ReadOutWidth = 80;
 const QColor Lime(0, 255, 0);
 const QColor Yellow(255, 255, 0);
 constexpr const char *FuelCellNames[4] = {
-    "UpDown_CFG_GPG_2Fuel_Time_11", "UpDown_CFG_GPG_2Fuel_Time_12",
-    "UpDown_CFG_GPG_2Fuel_Time_21", "UpDown_CFG_GPG_2Fuel_Time_22"};
+    "UpDown_CFG_GPG_2Fuel_Time_11", "UpDown_CFG_GPG_2Fuel_Time_12", "UpDown_CFG_GPG_2Fuel_Time_21",
+    "UpDown_CFG_GPG_2Fuel_Time_22"};
 
 QFormLayout *formOf(QWidget *group) {
     if (auto *form = qobject_cast<QFormLayout *>(group->layout()))
@@ -52,10 +52,10 @@ ConfigLiveView::ConfigLiveView(KestroSession &session, QWidget &tab, QObject *pa
     , m_session(session)
     , m_tab(tab) {
     m_rpmSource = readOut("GroupBox_CFG_RPM_Source", "Edit_CFG_RPM_Source", QStringLiteral("RPM"));
-    m_switching = readOut("GroupBox_CFG_Switch_GPG", "Edit_CFG_GPG_RPM_Current",
-                          QStringLiteral("Current"));
-    m_pressVolt = readOut("GroupBox_CFG_Pressure_Sensor", "Edit_CFG_Press_Volt",
-                          QStringLiteral("Sensor, V"));
+    m_switching =
+        readOut("GroupBox_CFG_Switch_GPG", "Edit_CFG_GPG_RPM_Current", QStringLiteral("Current"));
+    m_pressVolt =
+        readOut("GroupBox_CFG_Pressure_Sensor", "Edit_CFG_Press_Volt", QStringLiteral("Sensor, V"));
     m_pressBar = readOut("GroupBox_CFG_Pressure_Sensor", "Edit_CFG_Press_Bar",
                          QStringLiteral("Pressure, bar"));
     m_level0 = readOut("GroupBox_CFG_Gas_Level_Sensor", "Edit_CFG_Level0", QStringLiteral("Volt"));
@@ -81,8 +81,7 @@ ConfigLiveView::ConfigLiveView(KestroSession &session, QWidget &tab, QObject *pa
     for (int i = 0; i < 4; ++i)
         m_fuelCells[std::size_t(i)] = tab.findChild<QWidget *>(QLatin1String(FuelCellNames[i]));
 
-    connect(&session.dashboard(), &DashboardChannel::liveDataShown, this,
-            &ConfigLiveView::refresh);
+    connect(&session.dashboard(), &DashboardChannel::liveDataShown, this, &ConfigLiveView::refresh);
     connect(&session.dashboard().dashboard().pump(), &PumpTestState::changed, this,
             &ConfigLiveView::showPump);
     showPump();
@@ -100,8 +99,8 @@ QLineEdit *ConfigLiveView::readOut(const char *group, const char *name, const QS
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setMaximumWidth(ReadOutWidth);
-    const QString labelName = QString::fromLatin1(name).replace(QStringLiteral("Edit_"),
-                                                                QStringLiteral("Label_"));
+    const QString labelName =
+        QString::fromLatin1(name).replace(QStringLiteral("Edit_"), QStringLiteral("Label_"));
     const QString text = m_session.language().text(labelName);
     formOf(box)->addRow(text.isEmpty() ? caption : text, edit);
     return edit;
@@ -114,9 +113,8 @@ void ConfigLiveView::refresh() {
         return;
     ConfigChannel &config = m_session.config();
     const Configuration_Class &c = config.record();
-    const bool software =
-        Catalogues::positionOf(config.catalogues().levelSensorNames(), c.Level_Type) ==
-        Catalogues::SoftwareLevelSensor;
+    const bool software = Catalogues::positionOf(config.catalogues().levelSensorNames(),
+                                                 c.Level_Type) == Catalogues::SoftwareLevelSensor;
     showValues(ConfigPageValues::fromLiveData(m_session.ecu().connection().liveData().data(), c,
                                               software));
 }

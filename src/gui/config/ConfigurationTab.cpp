@@ -10,13 +10,13 @@
 #include "config/RcTablePanel.h"
 #include "config/SwitchLampsView.h"
 #include "dashboard/Dashboard.h"
-#include "session/DashboardChannel.h"
 #include "link/EcuConnection.h"
 #include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigTransferStatus.h"
+#include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
@@ -98,8 +98,9 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     m_groups = new ConfigGroupsView(
         session, *this, [&language](const QString &key) { return language.text(key); }, this);
     m_rc = new RcTablePanel(session, *this, this);
-    new SwitchLampsView(session.dashboard().dashboard().lamps(), *this,
-                        [&language](const QString &key) { return language.text(key); }, this);
+    new SwitchLampsView(
+        session.dashboard().dashboard().lamps(), *this,
+        [&language](const QString &key) { return language.text(key); }, this);
     m_live = new ConfigLiveView(session, *this, this);
     // A new cylinder count has reset the dual injection scheme; its view closes.
     connect(m_binder, &ConfigEditorBinder::edited, this, [this](const QString &key) {

@@ -17,8 +17,7 @@ class SwitchLampsView : public QObject {
 public:
     using TextLookup = std::function<QString(const QString &key)>;
 
-    SwitchLampsView(SwitchLamps &lamps, QWidget &root, TextLookup text,
-                    QObject *parent = nullptr);
+    SwitchLampsView(SwitchLamps &lamps, QWidget &root, TextLookup text, QObject *parent = nullptr);
 
 private:
     void showLamp(int lamp);

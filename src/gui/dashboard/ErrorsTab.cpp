@@ -408,8 +408,7 @@ QDoubleSpinBox *ErrorsTab::scaledEditor(const QString &name, const QString &key,
     return box;
 }
 
-QDoubleSpinBox *ErrorsTab::tenthsEditor(const QString &name, const QString &key, int min,
-                                        int max) {
+QDoubleSpinBox *ErrorsTab::tenthsEditor(const QString &name, const QString &key, int min, int max) {
     auto *box = new QDoubleSpinBox(this);
     box->setObjectName(name);
     box->setDecimals(1);

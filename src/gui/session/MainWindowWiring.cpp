@@ -159,8 +159,8 @@ void MainWindowWiring::wireDashboard() {
         connect(general, &GeneralDashboard::pressAveragingToggleRequested, general->averaging(),
                 &AveragingGroup::togglePressureAveraging);
         const auto allowAveraging = [this](bool allowed) {
-            for (auto *box : m_window.findChildren<QCheckBox *>(
-                     QStringLiteral("CheckBox_GEN_Averaging")))
+            for (auto *box :
+                 m_window.findChildren<QCheckBox *>(QStringLiteral("CheckBox_GEN_Averaging")))
                 box->setEnabled(allowed);
         };
         connect(&channel, &DashboardChannel::averagingAllowedChanged, this, allowAveraging);

@@ -19,9 +19,8 @@ private slots:
         QTest::newRow("ECU gone") << QList<int>{10, 0, 0, 0, 0, 0} << QList<int>{0, 2, 2, 2, 2, 2}
                                   << 0.0 << 10.0 / 20;
         // Older than a minute falls out.
-        QTest::newRow("old losses forgotten")
-            << (QList<int>{0} + QList<int>(60, 5)) << (QList<int>{7} + QList<int>(60, 0)) << 5.0
-            << 0.0;
+        QTest::newRow("old losses forgotten") << (QList<int>{0} + QList<int>(60, 5))
+                                              << (QList<int>{7} + QList<int>(60, 0)) << 5.0 << 0.0;
     }
 
     void figuresFromTheTotals() {

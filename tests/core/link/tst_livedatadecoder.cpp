@@ -121,15 +121,14 @@ private slots:
             << LiveData::Times{1, 0, 2, 0} << 0b0101 << LiveData::Times{4001, 4003}
             << LiveData::Times{1, 2} << 0b11;
         QTest::newRow("8 cylinders, scheme 3, one injector")
-            << LiveData::Times{1, 0, 2, 0, 5, 0, 6, 0} << 0b0001'0000
-            << LiveData::Times{0, 0, 4005} << LiveData::Times{0, 0, 5} << 0b100;
+            << LiveData::Times{1, 0, 2, 0, 5, 0, 6, 0} << 0b0001'0000 << LiveData::Times{0, 0, 4005}
+            << LiveData::Times{0, 0, 5} << 0b100;
         QTest::newRow("6 cylinders, scheme 1: rows in order")
             << LiveData::Times{1, 2, 3} << 0b0111 << LiveData::Times{4001, 4002, 4003}
             << LiveData::Times{1, 2, 3} << 0b111;
         // A petrol injector without a gas injector has no row, whatever the ECU says.
         QTest::newRow("unassigned injector dropped")
-            << LiveData::Times{1, 0, 2, 0} << 0b0010 << LiveData::Times{} << LiveData::Times{}
-            << 0;
+            << LiveData::Times{1, 0, 2, 0} << 0b0010 << LiveData::Times{} << LiveData::Times{} << 0;
     }
 
     void dualInjectionMovesGasTimes() {

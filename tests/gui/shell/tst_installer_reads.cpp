@@ -122,8 +122,9 @@ struct Program : AssembledProgram {
     }
     QString shownOrHidden(const char *name) const {
         QWidget *w = find(name);
-        return !w ? QStringLiteral("missing") : w->isVisible() ? QStringLiteral("shown")
-                                                               : QStringLiteral("hidden");
+        return !w               ? QStringLiteral("missing")
+               : w->isVisible() ? QStringLiteral("shown")
+                                : QStringLiteral("hidden");
     }
 };
 
@@ -146,8 +147,7 @@ constexpr int MapSensorAndLambda = 104;
 
 QString shortPulseWarning(Program &p) {
     const ShortPulseWatch &watch = p.session->ecu().connection().liveData().shortPulseWatch();
-    return watch.warningShown() &&
-                   p.session->dashboard().statusMessages().contains(watch.warning())
+    return watch.warningShown() && p.session->dashboard().statusMessages().contains(watch.warning())
                ? watch.warning()
                : QStringLiteral("none");
 }
@@ -231,7 +231,8 @@ private slots:
                     .arg(p.ecu().reportedWorkMode())
                     .arg(QString::fromLatin1(p.ecu().parameter(127).toHex()));
             };
-            QTest::newRow("dual injection: a new scheme goes out on petrol") << s << "mode 1, GI 0102";
+            QTest::newRow("dual injection: a new scheme goes out on petrol")
+                << s << "mode 1, GI 0102";
         }
         // 3. Mono injection.
         {
@@ -242,9 +243,7 @@ private slots:
                 e.setPetrolInjection(EcuSimulator::InjectionType::Mono);
             };
             s.act = [](Program &p) { QVERIFY(p.nextRepliesShown(2)); };
-            s.shown = [](Program &p) {
-                return yesNo(p.window->Button_Gas_Fors[0]->isEnabled());
-            };
+            s.shown = [](Program &p) { return yesNo(p.window->Button_Gas_Fors[0]->isEnabled()); };
             QTest::newRow("mono injection: no force-gas button") << s << "no";
             s.ecu = nullptr;
             QTest::newRow("sequential injection: force-gas buttons") << s << "yes";
@@ -264,10 +263,8 @@ private slots:
             QTest::newRow("0 - 1 V lambda: history on its scale") << s << "0.600";
             s.act = [](Program &p) { p.page(CalibrationPage); };
             s.shown = [](Program &p) {
-                const int points = p.session->dashboard()
-                                       .dashboard()
-                                       .lambda(Dashboard::CalibrationLambda)
-                                       .count();
+                const int points =
+                    p.session->dashboard().dashboard().lambda(Dashboard::CalibrationLambda).count();
                 return QStringLiteral("%1 %2").arg(p.shownOrHidden("Image_CLB_Lambda"),
                                                    points > 0 ? "drawn" : "empty");
             };
@@ -339,10 +336,9 @@ private slots:
                 });
             };
             s.shown = [](Program &p) {
-                return QStringList{
-                    p.find<QAbstractSpinBox>("UpDown_OBD_Pressure_Low")->text(),
-                    p.find<QAbstractSpinBox>("UpDown_OBD_Voltage_Low")->text(),
-                    p.find<QAbstractSpinBox>("UpDown_OBD_Inject_Volt_Min")->text()}
+                return QStringList{p.find<QAbstractSpinBox>("UpDown_OBD_Pressure_Low")->text(),
+                                   p.find<QAbstractSpinBox>("UpDown_OBD_Voltage_Low")->text(),
+                                   p.find<QAbstractSpinBox>("UpDown_OBD_Inject_Volt_Min")->text()}
                     .join(QLatin1String(" | "));
             };
             QTest::newRow("thresholds: one decimal with a point") << s << "4.0 | 11.9 | 0,15";
@@ -369,17 +365,17 @@ private slots:
             s.firmware = QStringLiteral("6.05");
             s.act = [](Program &p) { QVERIFY(p.nextRepliesShown(2)); };
             s.shown = [](Program &p) {
-                return QStringList{p.shownOrHidden("Label_GEN_TempInside"),
-                                   p.shownOrHidden("Label_GEN_Period"),
-                                   p.shownOrHidden("Label_GEN_Load_INJ"),
-                                   p.shownOrHidden("Image_GEN_Load_INJ")}
+                return QStringList{
+                    p.shownOrHidden("Label_GEN_TempInside"), p.shownOrHidden("Label_GEN_Period"),
+                    p.shownOrHidden("Label_GEN_Load_INJ"), p.shownOrHidden("Image_GEN_Load_INJ")}
                     .join(QLatin1Char(' '));
             };
             QTest::newRow("6.05: no ECU temperature, period or load")
                 << s << "hidden hidden hidden hidden";
             s.firmware = QStringLiteral("8.30");
             s.model = 8;
-            QTest::newRow("8.30: ECU temperature, period and load") << s << "shown shown shown shown";
+            QTest::newRow("8.30: ECU temperature, period and load")
+                << s << "shown shown shown shown";
             s.firmware = QStringLiteral("6.22");
             s.model = 6;
             QTest::newRow("6.22: ECU temperature only") << s << "shown hidden hidden hidden";
@@ -478,8 +474,7 @@ private slots:
                     p.find<ValuePanel>("Panel_CFG_Pump_Status")->background().name()}
                     .join(QLatin1Char(' '));
             };
-            QTest::newRow("Configuration tab reads the live values")
-                << s << "= = = = = #ff0000";
+            QTest::newRow("Configuration tab reads the live values") << s << "= = = = = #ff0000";
         }
         // 13. Emergency starts.
         {
