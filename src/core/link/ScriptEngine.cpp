@@ -627,13 +627,17 @@ bool ScriptEngine::buildOperation(int operation) {
     case ScriptOperation::WriteParams2:
         codes = S::writeParams2();
         break;
-    case ScriptOperation::WritePendingGroup:
+    case ScriptOperation::WritePendingGroup: {
         // The change list is built for the pending parameter.
-        m_requestedOperation = m_pendingParameter;
+        const int requested = m_requestedOperation;
+        if (m_pendingParameter != 0)
+            m_requestedOperation = m_pendingParameter;
         runAction(ScriptAction::BuildOperationList);
         runAction(ScriptAction::LengthOperationList);
+        m_requestedOperation = requested;
         codes = S::writePendingGroup();
         break;
+    }
     default:
         if (!Command::isParameterCode(operation))
             return m_operations.contains(operation);

@@ -1,9 +1,11 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "SimEncoding.h"
+#include "TestPaths.h"
 #include "config/ConfigModel.h"
 #include "config/ConfigurationTab.h"
 #include "config/LampPicture.h"
+#include "config/LevelPicture.h"
 #include "dashboard/Dashboard.h"
 #include "dashboard/GeneralDashboard.h"
 #include "dashboard/KestroMSG_Class.h"
@@ -14,6 +16,7 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "settings/LanguageSettings.h"
 #include "settings/Settings_Class.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
@@ -22,6 +25,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -51,6 +56,8 @@ struct Situation {
     int model = 6;
     std::function<void(EcuSimulator &)> ecu;
     QByteArray settings;
+    // Files of the start folder, written before the program starts.
+    std::function<void(Program &)> folder;
     std::function<void(Program &)> act;
     std::function<QString(Program &)> shown;
 };
@@ -64,6 +71,8 @@ struct Program : AssembledProgram {
         if (s.ecu)
             s.ecu(ecu());
         write(QStringLiteral("Demo.dat"), SimEncoding::temperatureTable());
+        if (s.folder)
+            s.folder(*this);
         // A short pause after each reply: the simulator answers at once.
         start("Reply_Delay 10\r\n" + s.settings);
     }
@@ -342,6 +351,22 @@ private slots:
                     .join(QLatin1String(" | "));
             };
             QTest::newRow("thresholds: one decimal with a point") << s << "4.0 | 11.9 | 0,15";
+            s.ecu = nullptr;
+            s.folder = [](Program &p) {
+                QVERIFY(QDir(p.startDir).mkpath(QStringLiteral("Language")));
+                QVERIFY(QFile::copy(TestPaths::sourceDir() + "/Language/German.lng",
+                                    QDir(p.startDir).filePath("Language/German.lng")));
+            };
+            s.act = [](Program &p) {
+                p.page(ErrorsPage);
+                LanguageSettings::chooseLanguage(p.session->settings(), p.session->language(),
+                                                 QStringLiteral("German"));
+            };
+            s.shown = [](Program &p) {
+                auto *box = p.find<QComboBox>("ComboBox_OBD_ON");
+                return box->itemText(0) + '/' + box->itemText(1);
+            };
+            QTest::newRow("YES/NO lists follow the language") << s << "Ja/Nein";
         }
         // 7. The ECU is lost while on gas.
         {
