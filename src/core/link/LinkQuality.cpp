@@ -67,7 +67,7 @@ QString LinkQuality::text(const TextLookup &tr) const {
     return QStringLiteral("%1/s  %2% %3  %4 %5")
         .arg(QString::number(exchangesPerSecond(), 'f', 1),
              QString::number(badShare() * 100, 'f', 1), textOr(tr, "Link_Quality_Bad", "bad"),
-             QString::number(m_reconnections), textOr(tr, "Link_Quality_Reconnect", "reconnected"));
+             QString::number(m_reconnections), textOr(tr, "Link_Quality_Reconnect", "reconn."));
 }
 
 QString LinkQuality::hint(const TextLookup &tr) const {

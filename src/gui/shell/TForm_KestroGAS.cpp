@@ -167,6 +167,9 @@ void TForm_KestroGAS::createStatusRow() {
         new StatusPanel(QStringLiteral("Panel_ProtokolStatus"), QString(), Panel_KestroGAS);
     Panel_Link_Quality =
         new StatusPanel(QStringLiteral("Panel_Link_Quality"), QString(), Panel_KestroGAS);
+    // Room for the widest figures, so the row does not jump as they change.
+    Panel_Link_Quality->setMinimumWidth(Panel_Link_Quality->fontMetrics().horizontalAdvance(
+        QStringLiteral("888.8/s  88.8% bad  88 reconn.")));
     Panel_WorkMode = new StatusPanel(QStringLiteral("Panel_WorkMode"), QString(), Panel_KestroGAS);
     Button_WorkMode = makeButton(Panel_KestroGAS, QStringLiteral("Button_WorkMode"), false);
     Panel_ErrorStatus =

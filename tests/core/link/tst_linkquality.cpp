@@ -50,7 +50,7 @@ private slots:
         quality.onConnectedChanged(false);
         quality.onConnectedChanged(true);
         QCOMPARE(quality.reconnections(), 2);
-        QCOMPARE(quality.text({}), QStringLiteral("0.0/s  0.0% bad  2 reconnected"));
+        QCOMPARE(quality.text({}), QStringLiteral("0.0/s  0.0% bad  2 reconn."));
     }
 };
 

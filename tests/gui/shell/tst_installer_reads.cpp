@@ -581,7 +581,7 @@ private slots:
                 return p.window->Panel_Link_Quality->text().replace(
                     QRegularExpression(QStringLiteral("^[1-9][0-9.]*/s")), QStringLiteral("N/s"));
             };
-            QTest::newRow("link quality in the status bar") << s << "N/s  0.0% bad  0 reconnected";
+            QTest::newRow("link quality in the status bar") << s << "N/s  0.0% bad  0 reconn.";
             s.act = [](Program &p) {
                 p.loseEcu();
                 p.ecu().setPlugged(true);
@@ -592,7 +592,7 @@ private slots:
             s.shown = [](Program &p) {
                 return p.window->Panel_Link_Quality->text().section(QStringLiteral("  "), 2);
             };
-            QTest::newRow("link quality counts reconnections") << s << "1 reconnected";
+            QTest::newRow("link quality counts reconnections") << s << "1 reconn.";
         }
     }
 
