@@ -500,6 +500,34 @@ private slots:
                     .join(QLatin1Char(' '));
             };
             QTest::newRow("Configuration tab reads the live values") << s << "= = = = = #ff0000";
+            s.act = [](Program &p) {
+                p.ecu().selectWorkMode(4);
+                p.page(ConfigurationPage);
+                p.waitForGas();
+            };
+            s.shown = [](Program &p) {
+                const auto *level = p.find<LevelPicture>("Image_CFG_Level_Sensor_Current");
+                return QStringLiteral("%1 %2").arg(yesNo(level->levelShown())).arg(level->value());
+            };
+            QTest::newRow("level picture on gas") << s << "yes 614";
+            s.act = [](Program &p) {
+                p.page(ConfigurationPage);
+                p.session->config().model().edit([](Configuration_Class &c) {
+                    c.GPG_2Fuel_ON = true;
+                    c.GPG_2Fuel_RPM_1 = 100;
+                    c.GPG_2Fuel_RPM_2 = 20000;
+                    c.GPG_2Fuel_Petrol_1 = 100;
+                    c.GPG_2Fuel_Petrol_2 = 30000;
+                });
+            };
+            s.shown = [](Program &p) {
+                QStringList cells;
+                for (const char *name :
+                     {"UpDown_CFG_GPG_2Fuel_Time_11", "UpDown_CFG_GPG_2Fuel_Time_12"})
+                    cells << p.find(name)->palette().color(QPalette::Base).name();
+                return cells.join(QLatin1Char(' '));
+            };
+            QTest::newRow("two-fuel cell in use, on petrol") << s << "#ffff00 #ffffff";
         }
         // 13. Emergency starts.
         {
