@@ -519,8 +519,115 @@ quint8 EcuSimulator::gasMask() const {
         m_serviceTime.blockGas && m_serviceTime.setHours > 0 && m_serviceTime.remainingMinutes == 0;
     if (blocked)
         return 0;
-    const quint8 all = static_cast<quint8>((1u << injectorCount()) - 1);
+    quint8 all = static_cast<quint8>((1u << injectorCount()) - 1);
+    // With dual injection only the petrol injectors that own a gas injector report gas.
+    if (dualInjection())
+        all &= gasInjectorPetrolMask();
     return m_forceMask != 0 ? (m_forceMask & all) : all;
+}
+
+namespace {
+
+// Petrol injector n's additional injector (DIS_PI) and gas injector (DIS_GI), per cylinder
+// group (3-4, 5-6, 7-8 cylinders) and scheme.
+struct DualScheme {
+    int group;
+    int scheme;
+    std::array<quint8, 8> pi;
+    std::array<quint8, 8> gi;
+};
+constexpr std::array<DualScheme, 6> DualSchemes{{
+    {1, 1, {2, 0, 4, 0, 0, 0, 0, 0}, {1, 0, 2, 0, 0, 0, 0, 0}},
+    {2, 1, {4, 5, 6, 0, 0, 0, 0, 0}, {1, 2, 3, 0, 0, 0, 0, 0}},
+    {2, 2, {2, 0, 4, 0, 6, 0, 0, 0}, {1, 0, 2, 0, 3, 0, 0, 0}},
+    {3, 1, {5, 6, 7, 8, 0, 0, 0, 0}, {1, 2, 3, 4, 0, 0, 0, 0}},
+    {3, 2, {2, 0, 4, 0, 6, 0, 8, 0}, {1, 0, 2, 0, 3, 0, 4, 0}},
+    {3, 3, {2, 0, 4, 0, 6, 0, 8, 0}, {1, 0, 2, 0, 5, 0, 6, 0}},
+}};
+
+constexpr int DualInjectionParameter = 66;
+constexpr quint8 DualInjectionBit = 0x80; // second byte
+constexpr int InjectorsParameter = 101;
+
+} // namespace
+
+void EcuSimulator::setCylinders(int count) {
+    const QByteArray injectors = parameter(InjectorsParameter);
+    storeParameter(InjectorsParameter, static_cast<quint8>(injectors.at(0)),
+                   static_cast<quint8>(std::clamp(count, 1, EngineModel::MaxCylinders)));
+}
+
+bool EcuSimulator::dualInjection() const {
+    return static_cast<quint8>(parameter(DualInjectionParameter).at(1)) & DualInjectionBit;
+}
+
+bool EcuSimulator::setDualInjection(int scheme) {
+    const QByteArray flags = parameter(DualInjectionParameter);
+    const auto a = static_cast<quint8>(flags.at(0));
+    auto b = static_cast<quint8>(flags.at(1));
+    if (scheme == 0) {
+        storeParameter(DualInjectionParameter, a, b & quint8(~DualInjectionBit));
+        return true;
+    }
+    const int n = injectorCount();
+    const int group = n >= 7 ? 3 : n >= 5 ? 2 : n >= 3 ? 1 : 0;
+    for (const DualScheme &s : DualSchemes) {
+        if (s.group != group || s.scheme != scheme)
+            continue;
+        const auto nibbles = [](const std::array<quint8, 8> &v, int first) {
+            return std::pair{static_cast<quint8>(v[first + 1] * 16 + v[first]),
+                             static_cast<quint8>(v[first + 3] * 16 + v[first + 2])};
+        };
+        for (int code = 125; code <= 128; ++code) {
+            const auto [lo, hi] = nibbles(code <= 126 ? s.pi : s.gi, (code - 125) % 2 * 4);
+            storeParameter(code, lo, hi);
+        }
+        storeParameter(DualInjectionParameter, a, b | DualInjectionBit);
+        return true;
+    }
+    return false;
+}
+
+quint8 EcuSimulator::gasInjectorPetrolMask() const {
+    quint8 mask = 0;
+    for (int k = 1; k <= EngineModel::MaxCylinders; ++k) {
+        const QByteArray pair = parameter(k <= 4 ? 127 : 128);
+        const auto byte = static_cast<quint8>(pair.at((k - 1) % 4 / 2));
+        const int gasInjector = (k - 1) % 2 ? byte >> 4 : byte & 15;
+        if (gasInjector != 0)
+            mask |= static_cast<quint8>(1u << (k - 1));
+    }
+    return mask;
+}
+
+void EcuSimulator::setPetrolInjection(InjectionType type) {
+    m_injectionType = type;
+    const QByteArray flags = parameter(65);
+    auto a = static_cast<quint8>(flags.at(0));
+    a &= static_cast<quint8>(~(0x04 | 0x20));
+    if (type == InjectionType::Mono)
+        a |= 0x04;
+    else if (type == InjectionType::NonSequential)
+        a |= 0x20;
+    storeParameter(65, a, static_cast<quint8>(flags.at(1)));
+}
+
+void EcuSimulator::setLambdaType(int position) {
+    const QByteArray pair = parameter(104);
+    storeParameter(104, static_cast<quint8>(pair.at(0)), static_cast<quint8>(position));
+}
+
+void EcuSimulator::setLevelType(int position) {
+    const QByteArray pair = parameter(94);
+    storeParameter(94, static_cast<quint8>(pair.at(0)), static_cast<quint8>(position));
+}
+
+void EcuSimulator::setAccidentCounter(int count) {
+    m_identity.accidentCounter = static_cast<std::uint8_t>(std::clamp(count, 0, 255));
+}
+
+int EcuSimulator::petrolTime(int cylinder) const {
+    return m_petrolPulseUs > 0 ? m_petrolPulseUs : m_engine.petrolTime(cylinder);
 }
 
 void EcuSimulator::serviceAction(quint8 flags) {
@@ -725,7 +832,7 @@ void EcuSimulator::fillLiveSensors(QByteArray &frame) const {
     for (int k = 1; k <= EngineModel::MaxCylinders; ++k) {
         if (k > cylinders)
             continue;
-        put16(frame, 10 + 2 * (k - 1), static_cast<quint16>(m_engine.petrolTime(k)));
+        put16(frame, 10 + 2 * (k - 1), static_cast<quint16>(petrolTime(k)));
         const int gas = m_engine.gasTime(k);
         gasSum += gas;
         put16(frame, 24 + 2 * k, static_cast<quint16>(gas));
@@ -744,7 +851,7 @@ void EcuSimulator::fillLiveSensors(QByteArray &frame) const {
     put16(frame, 54, auxBroken ? 1023 : temperatureRaw(m_engine.reducerTemp()));
     const int level = 614;
     frame[56] = static_cast<char>(level & 0xFF);
-    frame[57] = static_cast<char>((level >> 8) & 3);
+    frame[57] = static_cast<char>(((level >> 8) & 3) | m_levelMode);
     put16(frame, 58, volt5Raw(210));
     put16(frame, 60, pressure);
     frame[62] = static_cast<char>(

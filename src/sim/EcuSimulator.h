@@ -125,6 +125,8 @@ public:
     const ServiceTime &serviceTime() const { return m_serviceTime; }
     void setServiceTime(const ServiceTime &time) { m_serviceTime = time; }
 
+    // The driver's switch: 1 petrol, 2 automatic, 4 gas on every cylinder.
+    void selectWorkMode(int mode) { setWorkMode(0, static_cast<quint8>(mode)); }
     // Mode as the live data reports it: 1 petrol, 2 automatic (not yet on gas), 4 gas.
     int reportedWorkMode() const;
     quint8 gasMask() const;
@@ -138,6 +140,26 @@ public:
     // Pulses the car's RPM wire gives per configured divider step 1.
     void setCarDivider(int divider) { m_carDivider = qMax(1, divider); }
     void setVariantCode(quint8 code) { m_variantCode = code; }
+
+    // The car and its installation as the ECU's configuration says (what the program reads).
+    void setCylinders(int count);
+    int cylinders() const { return injectorCount(); }
+    // Dual injection system: scheme 1 .. 3 of the cylinder count's group, 0 off. False when
+    // the group has no such scheme.
+    bool setDualInjection(int scheme);
+    bool dualInjection() const;
+    // Petrol injection type (parameter 65's mono and non-sequential flags).
+    void setPetrolInjection(InjectionType type);
+    // Lambda sensor type: position 1 .. 3 of the catalogue (2 = 0 - 5 V).
+    void setLambdaType(int position);
+    // Level sensor type: position 1 .. 7 of the catalogue (7 = software level sensor).
+    void setLevelType(int position);
+    // Mode bits of the software level sensor (0, 16, 32, 64, 128) the live data reports.
+    void setLevelMode(int bits) { m_levelMode = quint8(bits & 0xF0); }
+    // Petrol pulses of this length (us) on every cylinder, 0 for the engine's own.
+    void setPetrolPulse(int us) { m_petrolPulseUs = qMax(0, us); }
+    // Emergency starts counted since the last clear (the identification's counter).
+    void setAccidentCounter(int count);
 
 signals:
     void pluggedChanged(bool plugged);
@@ -173,6 +195,9 @@ private:
     quint16 pumpTestBits() const;
     quint16 word(int code) const;
     int injectorCount() const;
+    int petrolTime(int cylinder) const;
+    // Petrol injectors that have a gas injector of their own under the dual injection system.
+    quint8 gasInjectorPetrolMask() const;
     int reportedRpm() const;
     int sensorC1() const;
     int sensorC2() const;
@@ -209,6 +234,8 @@ private:
     quint8 m_errorInjectors = 0;
     quint8 m_faultInjectors = 0;
     quint8 m_variantCode = 27; // doubled by the program: 54
+    quint8 m_levelMode = 0;
+    int m_petrolPulseUs = 0;
 
     InjectionType m_injectionType = InjectionType::Sequential;
     int m_detectionReadsLeft = 0;

@@ -16,7 +16,11 @@ QString SimConsole::help() {
         "          sensor-faults <bits> | fault <kind> [injector mask] | fault off |\n"
         "          clear | ignition on|off | boot [clear] |\n"
         "          password <pw> [installer] | password off |\n"
-        "          service <hours> [remaining minutes] [block] | status | help");
+        "          service <hours> [remaining minutes] [block] | status | help |\n"
+        "          cylinders <n> | dual-injection <scheme 1..3>|off |\n"
+        "          injection sequential|non-sequential|mono | lambda-type <1..3> |\n"
+        "          level-type <1..7> | level-mode <0|16|32|64|128> | petrol-pulse <us> |\n"
+        "          accidents <n> | variant <byte> | mode petrol|automat|gas");
 }
 
 QString SimConsole::execute(const QString &line) {
@@ -29,7 +33,8 @@ QString SimConsole::execute(const QString &line) {
     if (words.size() > 1 && !ok && command != QLatin1String("drive") &&
         command != QLatin1String("faults") && command != QLatin1String("ignition") &&
         command != QLatin1String("boot") && command != QLatin1String("password") &&
-        command != QLatin1String("fault"))
+        command != QLatin1String("fault") && command != QLatin1String("dual-injection") &&
+        command != QLatin1String("injection") && command != QLatin1String("mode"))
         return QStringLiteral("error: not a number: %1").arg(words.at(1));
 
     if (command == QLatin1String("start")) {
@@ -92,6 +97,9 @@ QString SimConsole::execute(const QString &line) {
         return setServiceTime(words.mid(1));
     } else if (command == QLatin1String("help")) {
         return help();
+    } else if (const QString installed = setInstallation(command, words.mid(1));
+               !installed.isEmpty()) {
+        return installed;
     } else {
         const QString answer = setFault(command, value);
         if (!answer.isEmpty())
@@ -165,5 +173,71 @@ QString SimConsole::setServiceTime(const QStringList &args) {
     st.remainingMinutes = static_cast<quint32>(remaining);
     st.blockGas = args.value(2).toLower() == QLatin1String("block");
     m_ecu.setServiceTime(st);
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::setInstallation(const QString &command, const QStringList &args) {
+    const QString word = args.value(0).toLower();
+    bool ok = false;
+    const int value = word.toInt(&ok, 0);
+    if (command == QLatin1String("injection")) {
+        if (word == QLatin1String("sequential"))
+            m_ecu.setPetrolInjection(EcuSimulator::InjectionType::Sequential);
+        else if (word == QLatin1String("non-sequential"))
+            m_ecu.setPetrolInjection(EcuSimulator::InjectionType::NonSequential);
+        else if (word == QLatin1String("mono"))
+            m_ecu.setPetrolInjection(EcuSimulator::InjectionType::Mono);
+        else
+            return QStringLiteral("error: injection sequential|non-sequential|mono");
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("mode")) {
+        const int mode = word == QLatin1String("petrol")    ? 1
+                         : word == QLatin1String("automat") ? 2
+                         : word == QLatin1String("gas")     ? 4
+                                                            : 0;
+        if (mode == 0)
+            return QStringLiteral("error: mode petrol|automat|gas");
+        m_ecu.selectWorkMode(mode);
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("dual-injection")) {
+        const int scheme = word == QLatin1String("off") ? 0 : value;
+        if ((word != QLatin1String("off") && !ok) || !m_ecu.setDualInjection(scheme))
+            return QStringLiteral("error: dual-injection <scheme of the cylinder count>|off");
+        return QStringLiteral("ok");
+    }
+    const auto inRange = [&](int min, int max) { return ok && value >= min && value <= max; };
+    if (command == QLatin1String("cylinders")) {
+        if (!inRange(1, 8))
+            return QStringLiteral("error: cylinders 1..8");
+        m_ecu.setCylinders(value);
+    } else if (command == QLatin1String("lambda-type")) {
+        if (!inRange(1, 3))
+            return QStringLiteral("error: lambda-type 1..3");
+        m_ecu.setLambdaType(value);
+    } else if (command == QLatin1String("level-type")) {
+        if (!inRange(1, 7))
+            return QStringLiteral("error: level-type 1..7");
+        m_ecu.setLevelType(value);
+    } else if (command == QLatin1String("level-mode")) {
+        if (!inRange(0, 255))
+            return QStringLiteral("error: level-mode 0|16|32|64|128");
+        m_ecu.setLevelMode(value);
+    } else if (command == QLatin1String("petrol-pulse")) {
+        if (!inRange(0, 30000))
+            return QStringLiteral("error: petrol-pulse <us>, 0 = the engine's own");
+        m_ecu.setPetrolPulse(value);
+    } else if (command == QLatin1String("accidents")) {
+        if (!inRange(0, 255))
+            return QStringLiteral("error: accidents 0..255");
+        m_ecu.setAccidentCounter(value);
+    } else if (command == QLatin1String("variant")) {
+        if (!inRange(0, 255))
+            return QStringLiteral("error: variant 0..255");
+        m_ecu.setVariantCode(quint8(value));
+    } else {
+        return {};
+    }
     return QStringLiteral("ok");
 }

@@ -19,6 +19,8 @@ private:
     QString setFault(const QString &name, int value);
     QString setServiceTime(const QStringList &args);
     QString setSensorFault(const QStringList &args);
+    // The car's installation: cylinders, dual injection, injection type, sensors, pulses.
+    QString setInstallation(const QString &command, const QStringList &args);
 
     EcuSimulator &m_ecu;
     PtyServer *m_server;

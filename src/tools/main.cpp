@@ -115,6 +115,21 @@ void addOptions(QCommandLineParser &parser) {
          QStringLiteral("Write a firmware file for this boot loader to path (version from "
                         "--file-version) before serving."),
          QStringLiteral("path")},
+        {QStringLiteral("cylinders"),
+         QStringLiteral("Injectors in the ECU's configuration (default: the model's)."),
+         QStringLiteral("n")},
+        {QStringLiteral("dual-injection"),
+         QStringLiteral("Dual injection system on with this scheme (1..3, by cylinder count)."),
+         QStringLiteral("scheme")},
+        {QStringLiteral("injection"),
+         QStringLiteral("Petrol injection: sequential, non-sequential or mono."),
+         QStringLiteral("type")},
+        {QStringLiteral("lambda-type"),
+         QStringLiteral("Lambda sensor type 1..3 (1 = 0 - 1 V, 2 = 0 - 5 V, 3 = 0.8 - 1.6 V)."),
+         QStringLiteral("n")},
+        {QStringLiteral("petrol-pulse"),
+         QStringLiteral("Report petrol pulses of this length (us) on every cylinder."),
+         QStringLiteral("us")},
         {QStringLiteral("file-version"),
          QStringLiteral("Version d.dd written into that file (default: the ECU's firmware)."),
          QStringLiteral("version")},
@@ -251,6 +266,20 @@ int main(int argc, char *argv[]) {
             !ecu.protectWith(password, parser.value(QStringLiteral("installer")), &error)) {
             QTextStream(stderr) << "kestro-ecusim: --password: "
                                 << (error.isEmpty() ? QStringLiteral("empty") : error) << Qt::endl;
+            return 1;
+        }
+    }
+
+    // The installation, in the order the console would set it up (cylinders before schemes).
+    for (const char *name :
+         {"cylinders", "dual-injection", "injection", "lambda-type", "petrol-pulse"}) {
+        const QString option = QLatin1String(name);
+        if (!parser.isSet(option))
+            continue;
+        const QString answer =
+            SimConsole(ecu).execute(option + QLatin1Char(' ') + parser.value(option));
+        if (answer != QLatin1String("ok")) {
+            QTextStream(stderr) << "kestro-ecusim: --" << option << ": " << answer << Qt::endl;
             return 1;
         }
     }

@@ -53,7 +53,13 @@ int ConfigCouplings::position(const ConfigField &field, const Configuration_Clas
     const int value = field.value(config).toInt();
     if (is(field.key, "Inject_Delay") && config.Petrol_Filter_ON)
         return value + config.Petrol_Filter_Time;
+    if (is(field.key, "Inject_Duty"))
+        return dutyPercent(config);
     return value;
+}
+
+int ConfigCouplings::dutyPercent(const Configuration_Class &c) {
+    return c.Inject_Period == 0 ? 0 : c.Inject_Duty * 100 / c.Inject_Period;
 }
 
 bool ConfigCouplings::apply(Configuration_Class &config, const ConfigField &field,
@@ -90,6 +96,17 @@ void ConfigCouplings::applyInt(Configuration_Class &c, const QString &key, int p
         const int delayPosition = c.Inject_Delay + (c.Petrol_Filter_ON ? c.Petrol_Filter_Time : 0);
         c.Petrol_Filter_Time = position;
         manualDelayRule(c, delayPosition, c.Petrol_Filter_ON);
+        return;
+    }
+    // The duty is edited in percent of the period; a new period keeps the percentage.
+    if (is(key, "Inject_Duty")) {
+        c.Inject_Duty = position * c.Inject_Period / 100;
+        return;
+    }
+    if (is(key, "Inject_Period")) {
+        const int percent = dutyPercent(c);
+        c.Inject_Period = position;
+        c.Inject_Duty = percent * position / 100;
         return;
     }
     if (is(key, "Inject_Num")) {

@@ -20,6 +20,8 @@ public:
     // One of the three injection-mode buttons, with the switches that depend on the mode.
     static void applyInjectionMode(Configuration_Class &config, InjectionMode mode);
     static InjectionMode injectionMode(const Configuration_Class &config);
+    // Inject_Duty in percent of Inject_Period (0 for no period).
+    static int dutyPercent(const Configuration_Class &config);
 
 private:
     static void applyInt(Configuration_Class &config, const QString &key, int position);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The injector type whose PWM data the installer sets by hand.
+constexpr const char *TunableInjectorType = "ANOTHER";
+
 using Kind = ConfigEditorRow::Kind;
 
 QString role(const QString &name) {
@@ -95,6 +98,10 @@ QList<ConfigEditorRow> buildRows() {
         b.upDown(r, nullptr, "GPG_2Fuel_ON");
     b.section = 5; // gas injectors
     b.combo("Inject_Type", "Inject_Type").upDown("Inject_Num").upDown("Inject_Range");
+    // The PWM data of an injector type the catalogue does not know.
+    b.upDown("Inject_Start")
+        .upDown("Inject_PWM_DutyCycle", "Inject_Duty")
+        .upDown("Inject_PWM_Freq", "Inject_Period");
     b.section = 6; // petrol injection
     b.check("Petrol_Filter_ON")
         .upDown("Petrol_Filter", "Petrol_Filter_Time", "Petrol_Filter_ON")
@@ -224,6 +231,9 @@ bool ConfigEditorTable::allowed(const ConfigEditorRow &row, const Configuration_
     if (row.key == QLatin1String("Petrol_Filter_ON") || row.key == QLatin1String("MAZDA_Mode_ON") ||
         row.key == QLatin1String("Inject_Delay_ON"))
         return sequential;
+    if (row.key == QLatin1String("Inject_Start") || row.key == QLatin1String("Inject_Duty") ||
+        row.key == QLatin1String("Inject_Period"))
+        return config.Inject_Type == QLatin1String(TunableInjectorType);
     // The filter acts on the virtual R.P.M. signal only, and only while the ECU does not filter
     // by itself.
     if (row.key == QLatin1String("RPM_Filter"))
@@ -270,5 +280,7 @@ ConfigEditorTable::Range ConfigEditorTable::range(const ConfigEditorRow &row,
         r = {1, 100, 1}; // percent of injector load
     else if (row.key == QLatin1String("Inject_Num") && config.Petrol_Pass_ON)
         r.step = 2;
+    else if (row.key == QLatin1String("Inject_Duty"))
+        r = {0, 100, 1}; // percent of the period
     return r;
 }

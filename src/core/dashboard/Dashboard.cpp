@@ -44,6 +44,8 @@ void Dashboard::setTextLookup(TextLookup lookup) {
 void Dashboard::setConnected(bool connected) {
     m_connected = connected;
     m_forceGas.setConnected(connected);
+    if (!connected)
+        m_workMode.reset();
     if (connected && m_serviceActionPending) {
         m_serviceActionPending = false;
         emit operationRequested(ScriptOperation::ServiceAction);
@@ -69,7 +71,9 @@ void Dashboard::setLambdaScale(int lambdaScale) {
 
 void Dashboard::onLiveData(const LiveData &data) {
     m_errors.update(data);
-    updateWorkMode(quint8(data.workModeByte), quint8(data.gasMask));
+    // The idle decode must not bring back the mode of an ECU that is gone.
+    if (m_connected)
+        updateWorkMode(quint8(data.workModeByte), quint8(data.forceGasMask));
     updateLevelMode(quint8(data.levelMode));
     updateStatusWord({quint16(data.statusWord), data.pumpLevel, data.pumpPressure});
     if (m_lambdaOn)

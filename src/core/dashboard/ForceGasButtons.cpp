@@ -1,5 +1,7 @@
 #include "ForceGasButtons.h"
 
+#include "link/LiveDataDecoder.h"
+
 #include <algorithm>
 
 ForceGasButtons::ForceGasButtons(QObject *parent)
@@ -26,7 +28,7 @@ bool ForceGasButtons::isEnabled(int k) const {
 }
 
 bool ForceGasButtons::allEnabled() const {
-    return m_controlsEnabled && !m_pumpTestRunning;
+    return m_controlsEnabled && !m_pumpTestRunning && !m_mono;
 }
 
 bool ForceGasButtons::anyActiveDown() const {
@@ -48,8 +50,29 @@ void ForceGasButtons::setPumpTestRunning(bool running) {
     publish();
 }
 
+void ForceGasButtons::setMonoInjection(bool mono) {
+    if (m_mono == mono)
+        return;
+    m_mono = mono;
+    publish();
+}
+
 void ForceGasButtons::setMaskTranslator(std::function<quint8(quint8)> translate) {
     m_translate = std::move(translate);
+}
+
+// The inverse of how the live data's gas times reach the gas rows.
+std::function<quint8(quint8)>
+ForceGasButtons::gasInjectorTranslator(const std::array<int, Count> &gasInjectors) {
+    return [gasInjectors](quint8 rows) {
+        quint8 petrolInjectors = 0;
+        for (int k = 1; k <= Count; ++k) {
+            const int row = LiveDataDecoder::gasRowOf(k, gasInjectors);
+            if (row != 0 && (rows & (1u << (row - 1))))
+                petrolInjectors |= quint8(1u << (k - 1));
+        }
+        return petrolInjectors;
+    };
 }
 
 void ForceGasButtons::press(int k, bool down) {

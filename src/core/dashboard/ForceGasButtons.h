@@ -42,7 +42,14 @@ public:
     void setControlsEnabled(bool enabled);
     bool controlsEnabled() const { return m_controlsEnabled; }
     void setPumpTestRunning(bool running);
+    // A mono-injection car has no cylinder to put on gas alone.
+    void setMonoInjection(bool mono);
+    bool monoInjection() const { return m_mono; }
     void setMaskTranslator(std::function<quint8(quint8)> translate);
+    // With the dual injection system the buttons stand for gas injectors (the rows of the gas
+    // column); the ECU wants the petrol injectors they are assigned to (DIS_GI, 0 = none).
+    static std::function<quint8(quint8)>
+    gasInjectorTranslator(const std::array<int, Count> &gasInjectors);
 
     // User actions: the button's new state, then its click.
     void press(int k, bool down);
@@ -77,6 +84,7 @@ private:
     bool m_connected = false;
     bool m_controlsEnabled = false;
     bool m_pumpTestRunning = false;
+    bool m_mono = false;
     quint8 m_mask = 0;
     std::function<quint8(quint8)> m_translate;
 };

@@ -35,10 +35,12 @@ GeneralPageValues GeneralPageValues::fromLiveData(const LiveData &d, const Optio
         v.petrolBar[i] = d.petrolTime[i];
         v.gasText[i] = milliseconds(d.gasTimeAvg[i]);
         v.gasBar[i] = d.gasTime[i];
-        v.gasNumberVisible[i] = options.dualInjection && d.gasTime[i] != 0;
+        v.gasNumber[i] = options.dualInjection && d.gasTime[i] != 0 ? d.gasInjectorNumber[i] : 0;
     }
     v.injectorsLoad = d.injectorsLoad;
-    v.increaserVisible = options.increaserWire;
+    v.increaserVisible = options.increaserWire && options.injectorLoadShown;
+    v.ecuTempVisible = options.ecuTempShown;
+    v.injectorLoadVisible = options.injectorLoadShown;
     v.increaserActive = d.gasMode() && !d.increaserOff;
     v.infoVisible = d.infoVisible;
     v.infoText = d.infoText;

@@ -24,9 +24,13 @@ struct GeneralPageValues {
     std::array<QString, Cylinders> gasText;
     std::array<int, Cylinders> petrolBar{};
     std::array<int, Cylinders> gasBar{};
-    std::array<bool, Cylinders> gasNumberVisible{};
+    // The assigned gas injector's number on each gas row; 0 hides the number.
+    std::array<int, Cylinders> gasNumber{};
     int injectorsLoad = 0;
     bool increaserVisible = false;
+    bool ecuTempVisible = true;
+    // Period, injector load and its bar.
+    bool injectorLoadVisible = true;
     bool increaserActive = false;
     bool infoVisible = false;
     QString infoText;
@@ -38,6 +42,9 @@ struct GeneralPageValues {
         bool aux1Usable = true; // TempAUX1_OK of the error status
         bool dualInjection = false;
         bool increaserWire = false; // the yellow wire drives the gas increaser
+        // Firmware feature levels .20 (ECU temperature) and .27 (period, load, increaser).
+        bool ecuTempShown = true;
+        bool injectorLoadShown = true;
         TextLookup tr = keyAsText;
     };
 

@@ -41,6 +41,13 @@ void SwitchLamps::setMode(int mode) {
     }
 }
 
+void SwitchLamps::reset() {
+    m_mode = 0;
+    setBlinking(false);
+    for (int lamp = 0; lamp < LampCount; ++lamp)
+        setLamp(Lamp(lamp), false);
+}
+
 void SwitchLamps::setSoftwareLevel(bool software) {
     m_softwareLevel = software;
 }

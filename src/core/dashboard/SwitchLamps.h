@@ -26,6 +26,8 @@ public:
     explicit SwitchLamps(QObject *parent = nullptr);
 
     void setMode(int mode);
+    // No ECU: every lamp dark, no blinking.
+    void reset();
     // Whether ComboBox_CFG_Level_Type shows the software level sensor.
     void setSoftwareLevel(bool software);
     bool softwareLevel() const { return m_softwareLevel; }

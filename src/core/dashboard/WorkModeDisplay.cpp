@@ -9,8 +9,12 @@ WorkModeDisplay::WorkModeDisplay(ForceGasButtons &forceGas, SwitchLamps &lamps, 
     , m_lamps(lamps) {}
 
 void WorkModeDisplay::update(quint8 modeByte, quint8 gasMask, bool connected) {
-    m_cpuClockHigh = modeByte & CpuClockBit;
+    const bool clockHigh = modeByte & CpuClockBit;
+    const bool clockChanged = !m_seenReply || clockHigh != m_cpuClockHigh;
+    m_cpuClockHigh = clockHigh;
     m_seenReply = true;
+    if (clockChanged)
+        emit cpuClockChanged();
     const int mode = modeByte & ModeMask;
     if (mode != m_mode)
         showMode(mode, connected);
@@ -20,6 +24,20 @@ void WorkModeDisplay::update(quint8 modeByte, quint8 gasMask, bool connected) {
         m_forceGas.mirrorGasMask(gasMask);
     else
         m_forceGas.releaseAll();
+}
+
+void WorkModeDisplay::reset() {
+    const bool clockShown = m_seenReply;
+    m_seenReply = false;
+    m_cpuClockHigh = false;
+    m_mode = Automat;
+    m_textKey = QStringLiteral("Automat");
+    m_colour = StatusColour::Aqua;
+    m_forceGas.releaseAll();
+    m_lamps.reset();
+    emit panelChanged();
+    if (clockShown)
+        emit cpuClockChanged();
 }
 
 QString WorkModeDisplay::cpuClockText() const {

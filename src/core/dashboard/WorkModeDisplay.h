@@ -22,6 +22,8 @@ public:
 
     // Called with the live data's work-mode and gas-mask bytes on every reply.
     void update(quint8 modeByte, quint8 gasMask, bool connected);
+    // The ECU is gone: back to the look before the first reply.
+    void reset();
 
     int mode() const { return m_mode; }
     QString textKey() const { return m_textKey; }
@@ -33,6 +35,7 @@ public:
 signals:
     void panelChanged();
     void modeChanged(int mode);
+    void cpuClockChanged();
     // Petrol mode gives the ECU commands back to the user (EnableEcuControls).
     void enableEcuControlsRequested();
 

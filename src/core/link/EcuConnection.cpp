@@ -20,6 +20,8 @@ EcuConnection::EcuConnection(EcuLink &link, ScriptEngine &engine, CommandSet &co
     m_link.setConnectedQuery([this] { return m_connected; });
     m_link.setPortSearchQuery([this] { return m_search.searching(); });
     connect(&m_link, &EcuLink::notConnectedShown, this, &EcuConnection::enterNotConnected);
+    // A long transfer froze the petrol times: the cut-off watch must not take that for a stop.
+    connect(&engine, &ScriptEngine::transferEnded, &m_decoder.cutOffWatch(), &CutOffWatch::restart);
     connect(&m_link, &EcuLink::goodReply, &m_stability, [this] {
         m_stability.setReplyDelay(m_link.replyDelay());
         m_stability.onValidReply();

@@ -199,6 +199,8 @@ void EcuLink::Timer_SendingTimer() {
         SendRequest();
         return;
     }
+    // No good reply in time: lost, garbled or cut short.
+    ++m_failedExchanges;
     decideTimeout();
 }
 
@@ -309,6 +311,7 @@ bool EcuLink::replyIsValid() const {
 
 void EcuLink::handleValidReply() {
     setProtocolRole(ColourRole::Good);
+    ++m_goodReplies;
     const int address = byteAt(m_reply, 0);
     if (address == Frame::EcuAddress || address == Frame::LoaderAddress)
         emit goodReply(address);

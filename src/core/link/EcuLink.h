@@ -40,6 +40,10 @@ public:
     // Reply_Delay: ms from a handled reply to the next request.
     void setReplyDelay(int ms) { m_replyDelay = ms < 0 ? 0 : ms; }
     int replyDelay() const { return m_replyDelay; }
+    // Running totals for the link-quality figures.
+    qint64 goodReplies() const { return m_goodReplies; }
+    // Requests that got no good reply within the reply time-out.
+    qint64 failedExchanges() const { return m_failedExchanges; }
     // Port_Name, the port the link opens.
     void setPortName(const QString &name);
     QString portName() const { return m_portName; }
@@ -147,6 +151,8 @@ private:
     int m_requestLength = 0;
     int m_replyLength = 0;
     bool m_sendPending = false;
+    qint64 m_goodReplies = 0;
+    qint64 m_failedExchanges = 0;
     bool m_portOpen = false;
     // The port holds the rest of a reply back until it is all in (setReadThreshold).
     bool m_restHeldBack = false;

@@ -16,7 +16,8 @@ struct LiveData {
     int workMode = 0; // bits 0 ... 2 of the mode byte
     bool cpuClockHigh = false;
     int gasMask = 0;
-    // Cylinders shown on gas (their force-gas buttons down).
+    // Rows shown on gas (their force-gas buttons down): cylinders, or with the dual injection
+    // system gas injectors.
     int forceGasMask = 0;
     int statusWord = 0;
     int obdErrorMode = 0;
@@ -30,6 +31,8 @@ struct LiveData {
     Times gasTime{};
     Times petrolTimeAvg{};
     Times gasTimeAvg{};
+    // With the dual injection system: the gas injector number assigned to each gas row, 0 none.
+    Times gasInjectorNumber{};
 
     int auxVolt1 = 0;
     int auxVolt2 = 0;

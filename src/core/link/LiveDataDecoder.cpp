@@ -4,6 +4,8 @@
 #include "link/Identification.h"
 #include "link/TemperatureTable.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int WorkModeOffset = 2;
@@ -58,6 +60,7 @@ void LiveDataDecoder::refresh() {
     decodeErrorWords();
     m_data.petrolTime.fill(0);
     m_data.gasTime.fill(0);
+    m_data.gasInjectorNumber.fill(0);
     decodeModes();
     decodeInfo();
     decodePetrolTimes();
@@ -74,6 +77,14 @@ void LiveDataDecoder::clearWindows() {
         window.clear();
     for (auto &window : m_gasWindows)
         window.clear();
+}
+
+void LiveDataDecoder::resetVariantCode() {
+    m_rememberedVariant = 0;
+    if (m_rcButtonVisible) {
+        m_rcButtonVisible = false;
+        emit variantCodeChanged(0);
+    }
 }
 
 int LiveDataDecoder::word(int offset) const {
@@ -118,14 +129,34 @@ void LiveDataDecoder::decodeModes() {
     m_data.statusWord = word(StatusOffset);
 }
 
+int LiveDataDecoder::gasRowOf(int k, const LiveData::Times &gasInjectors) {
+    if (k < 1 || k > LiveData::Cylinders || gasInjectors[std::size_t(k - 1)] == 0)
+        return 0;
+    return int(std::count_if(gasInjectors.begin(), gasInjectors.begin() + k,
+                             [](int n) { return n != 0; }));
+}
+
 void LiveDataDecoder::decodeGasTimes() {
     // Without an ECU every force-gas button is released.
     if (!m_options.connected)
         return;
-    m_data.forceGasMask = m_data.gasMask;
+    if (!m_options.dualInjection)
+        m_data.forceGasMask = m_data.gasMask;
     for (int k = 1; k <= LiveData::Cylinders; ++k) {
-        if (m_data.gasMask & (1 << (k - 1)))
-            m_data.gasTime[k - 1] = word(GasOffset + 2 * k);
+        if (!(m_data.gasMask & (1 << (k - 1))))
+            continue;
+        const int time = word(GasOffset + 2 * k);
+        if (!m_options.dualInjection) {
+            m_data.gasTime[std::size_t(k - 1)] = time;
+            continue;
+        }
+        // A petrol injector without a gas injector has no row to show.
+        const int row = gasRowOf(k, m_options.gasInjectors);
+        if (row == 0)
+            continue;
+        m_data.forceGasMask |= 1 << (row - 1);
+        m_data.gasTime[std::size_t(row - 1)] = time;
+        m_data.gasInjectorNumber[std::size_t(row - 1)] = m_options.gasInjectors[std::size_t(k - 1)];
     }
 }
 

@@ -32,7 +32,15 @@ public:
         bool averaging = true;
         int averagingNum = 20;
         bool connected = false;
+        // Dual injection system: a gas time belongs to the gas injector assigned to its petrol
+        // injector (DIS_GI, 0 = none).
+        bool dualInjection = false;
+        LiveData::Times gasInjectors{};
     };
+
+    // The gas row (1 ..) of petrol injector k with the dual injection system: how many of
+    // the petrol injectors 1 .. k have a gas injector assigned; 0 when k has none.
+    static int gasRowOf(int k, const LiveData::Times &gasInjectors);
 
     explicit LiveDataDecoder(QObject *parent = nullptr);
 
@@ -48,7 +56,7 @@ public:
     // Switching averaging on empties every window.
     void clearWindows();
     // The not-connected state forgets the remembered variant code.
-    void resetVariantCode() { m_rememberedVariant = 0; }
+    void resetVariantCode();
     int rememberedVariant() const { return m_rememberedVariant; }
     bool rcButtonVisible() const { return m_rcButtonVisible; }
 

@@ -529,6 +529,7 @@ bool ScriptEngine::builtInAction(int code) {
         return true;
     case ScriptAction::EndOfTransfer:
         emit statusTextRemoved(ErrorTransmission);
+        emit transferEnded();
         return true;
     case ScriptAction::PickRequest:
         pickRequestedOperation();
@@ -626,11 +627,17 @@ bool ScriptEngine::buildOperation(int operation) {
     case ScriptOperation::WriteParams2:
         codes = S::writeParams2();
         break;
-    case ScriptOperation::WritePendingGroup:
+    case ScriptOperation::WritePendingGroup: {
+        // The change list is built for the pending parameter.
+        const int requested = m_requestedOperation;
+        if (m_pendingParameter != 0)
+            m_requestedOperation = m_pendingParameter;
         runAction(ScriptAction::BuildOperationList);
         runAction(ScriptAction::LengthOperationList);
+        m_requestedOperation = requested;
         codes = S::writePendingGroup();
         break;
+    }
     default:
         if (!Command::isParameterCode(operation))
             return m_operations.contains(operation);

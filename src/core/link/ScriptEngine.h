@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ScriptCodes.h"
+
 #include "link/ColourRole.h"
 #include "link/ExchangeClient.h"
 #include "link/Request.h"
@@ -74,6 +76,12 @@ public:
     bool errorReported() const { return m_errorReported; }
     int RequestedOperation() const { return m_requestedOperation; }
     void setRequestedOperation(int operation) { m_requestedOperation = operation & 0xff; }
+    // Operation 32 writes this parameter's group after switching the ECU to petrol.
+    void requestWriteOnPetrol(int parameter) {
+        m_pendingParameter = parameter & 0xff;
+        setRequestedOperation(ScriptOperation::WritePendingGroup);
+    }
+    int pendingParameter() const { return m_pendingParameter; }
     // Entries of the parameter list built last (action 91).
     int listEntries() const { return m_listEntries; }
     const QTimer &Timer_Wait() const { return m_waitTimer; }
@@ -124,6 +132,8 @@ signals:
     void ecuControlsEnabled(bool on);
     // The Connect builder runs: the port search counts an attempt.
     void connectAttempt();
+    // Action 197: a transfer is over; the live data watches start afresh.
+    void transferEnded();
 
 private:
     void step();
@@ -156,6 +166,7 @@ private:
     bool m_wait = false;
     bool m_errorReported = false;
     int m_requestedOperation = 0;
+    int m_pendingParameter = 0;
     int m_listEntries = 0;
     int m_codesThisPass = 0;
     bool m_dataSaved = false;

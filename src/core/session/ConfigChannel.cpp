@@ -34,6 +34,12 @@ ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
         emit firmwareRulesApplied();
     });
     connect(&m_transfer, &ConfigTransfer::paramBlockDecoded, &ecu, &EcuChannel::refreshEcuControls);
+    connect(&connection, &EcuConnection::connectedChanged, this,
+            &ConfigChannel::cylinderLimitChanged);
+}
+
+int ConfigChannel::maxCylinders() const {
+    return m_ecu.connection().maxCylinders();
 }
 
 ConfigChannel::~ConfigChannel() = default;
@@ -109,8 +115,13 @@ void ConfigChannel::takeIdentification() {
 void ConfigChannel::wireTransmitNow() {
     m_transmitNow.setConditions([this] { return transmitChangeAllowed(); },
                                 [this] { return transmitAlwaysAllowed(); });
-    connect(&m_transmitNow, &ConfigTransmitNow::changeRequested, this,
-            [this](int code) { m_ecu.engine().setRequestedOperation(code); });
+    connect(&m_transmitNow, &ConfigTransmitNow::changeRequested, this, [this](int code) {
+        // The ECU takes a new dual injection scheme only while it runs on petrol.
+        if (code == DualInjectionSchemeParameter)
+            m_ecu.engine().requestWriteOnPetrol(code);
+        else
+            m_ecu.engine().setRequestedOperation(code);
+    });
 }
 
 bool ConfigChannel::transmitAlwaysAllowed() const {

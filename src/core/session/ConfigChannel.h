@@ -23,6 +23,9 @@ class Settings_Class;
 class ConfigChannel : public QObject {
     Q_OBJECT
 public:
+    // Change_List(125) carries the dual injection scheme (DIS_PI, DIS_GI).
+    static constexpr int DualInjectionSchemeParameter = 125;
+
     explicit ConfigChannel(EcuChannel &ecu, QObject *parent = nullptr);
     ~ConfigChannel() override;
 
@@ -55,6 +58,8 @@ public:
     // Requested operation 2: the whole configuration to the ECU (runs when the current
     // exchange ends).
     void requestFullWrite();
+    // The most cylinders the connected ECU's model family serves (8 without an ECU).
+    int maxCylinders() const;
 
     // The record was just reset to its factory values (Default, the password reset): the
     // correction tables follow, and the calibration map too when withMap.
@@ -64,6 +69,8 @@ signals:
     void factoryReset(bool withMap);
     // The firmware rules of a new identification or of the end of a connection were applied.
     void firmwareRulesApplied();
+    // maxCylinders() may have changed (identification, end of a connection).
+    void cylinderLimitChanged();
 
 private:
     void takeIdentification();

@@ -58,7 +58,25 @@ void DashboardChannel::followConfiguration(ConfigModel &model) {
     model.follow(this, [this](const Configuration_Class &c) {
         m_pageOptions.dualInjection = c.DIS_Active_ON;
         m_pageOptions.increaserWire = c.PG_Yellow_Wire == YellowWireIncreaser;
+        m_pageOptions.ecuTempShown = c.ruleHolds(FirmwareRule::Rule_20);
+        m_pageOptions.injectorLoadShown = c.ruleHolds(FirmwareRule::Rule_27);
         m_dashboard.setCylinders(c.Inject_Num, c.DIS_Active_ON, true);
+        ForceGasButtons &forceGas = m_dashboard.forceGas();
+        forceGas.setMonoInjection(c.MonoInject);
+        forceGas.setMaskTranslator(c.DIS_Active_ON
+                                       ? ForceGasButtons::gasInjectorTranslator(c.DIS_GI)
+                                       : std::function<quint8(quint8)>());
+        if (c.Petrol_Pass_ON == m_averagingAllowed) {
+            m_averagingAllowed = !c.Petrol_Pass_ON;
+            if (!m_averagingAllowed && m_settings)
+                m_settings->set(&Settings_Class::GEN_Averaging, false);
+            emit averagingAllowedChanged(m_averagingAllowed);
+        }
+        // Another sensor type starts the lambda histories afresh on its own scale.
+        if (c.Lambda_Type != m_lambdaType) {
+            m_lambdaType = c.Lambda_Type;
+            m_dashboard.setLambdaScale(c.Lambda_Scale);
+        }
         if (c.Inject_Num != m_cylinders) {
             m_cylinders = c.Inject_Num;
             emit cylindersChanged(m_cylinders);

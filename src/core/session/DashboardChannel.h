@@ -34,6 +34,8 @@ public:
     void followConfiguration(ConfigModel &model);
     void followSettings(Settings_Class &settings);
     int cylinders() const { return m_cylinders; }
+    // Averaging the injection times makes no sense while petrol passes first.
+    bool averagingAllowed() const { return m_averagingAllowed; }
 
 signals:
     // After the dashboard took a decoded reply: the views refresh now.
@@ -42,6 +44,7 @@ signals:
     void cylindersChanged(int cylinders);
     // Lambda_ON changed: the lambda panels are shown or hidden.
     void lambdaOnChanged(bool on);
+    void averagingAllowedChanged(bool allowed);
 
 private:
     void onDecoded();
@@ -59,4 +62,6 @@ private:
     GeneralPageValues::Options m_pageOptions;
     TextLookup m_tr = keyAsText;
     int m_cylinders = 4;
+    bool m_averagingAllowed = true;
+    QString m_lambdaType; // the sensor type the lambda histories were started with
 };

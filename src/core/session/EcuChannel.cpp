@@ -15,6 +15,10 @@ EcuChannel::EcuChannel(QObject *parent)
     connect(&m_connection, &EcuConnection::ecuControlsEnabled, this,
             &EcuChannel::ecuControlsRequested);
     connect(&m_engine, &ScriptEngine::ecuControlsEnabled, this, &EcuChannel::ecuControlsRequested);
+    m_quality.setCounters([this] { return m_link.goodReplies(); },
+                          [this] { return m_link.failedExchanges(); });
+    connect(&m_connection, &EcuConnection::connectedChanged, &m_quality,
+            &LinkQuality::onConnectedChanged);
     m_engine.setCondition(ScriptCondition::SaveLoadData,
                           [this] { return m_settings && m_settings->Save_Load_Data; });
 }
@@ -25,6 +29,11 @@ void EcuChannel::followConfiguration(ConfigModel &model) {
         options.injectNum = c.Inject_Num;
         options.mapSensorC1 = c.MAP_Sensor_C1;
         options.mapSensorC2 = c.MAP_Sensor_C2;
+        options.dualInjection = c.DIS_Active_ON;
+        options.gasInjectors = c.DIS_GI;
+        // Pulses the ECU filters itself need no warning.
+        m_connection.liveData().shortPulseWatch().setFilter(c.Petrol_Filter_ON,
+                                                            c.Petrol_Filter_Time);
     });
     m_engine.setRpmSettings([this] { return m_settings ? m_settings->RPM_Change_Time : 0; },
                             [&model] { return model.record().RPM_Virtual_ON; });

@@ -3,6 +3,7 @@
 #include "link/CommandSet.h"
 #include "link/EcuConnection.h"
 #include "link/EcuLink.h"
+#include "link/LinkQuality.h"
 #include "link/PortRouter.h"
 #include "link/ScriptEngine.h"
 
@@ -42,6 +43,7 @@ public:
     CommandSet &commands() { return m_commands; }
     ScriptEngine &engine() { return m_engine; }
     EcuConnection &connection() { return m_connection; }
+    LinkQuality &linkQuality() { return m_quality; }
 
     // EnableEcuControls(on) for every control that needs a connected ECU, from whichever part
     // decides it (connection, scripts, configuration read, work mode).
@@ -60,5 +62,6 @@ private:
     CommandSet m_commands;
     ScriptEngine m_engine;
     EcuConnection m_connection;
+    LinkQuality m_quality;
     Settings_Class *m_settings = nullptr;
 };

@@ -122,6 +122,13 @@ void KestroSession::wireModelFollowers() {
     ConfigModel &model = m_config->model();
     m_ecu->followConfiguration(model);
     m_dashboard->followConfiguration(model);
+    // The switch shows the level-measurement mode only with the software level sensor.
+    model.follow(this, [this](const Configuration_Class &c) {
+        const Catalogues &catalogues = m_config->catalogues();
+        m_dashboard->dashboard().lamps().setSoftwareLevel(
+            Catalogues::positionOf(catalogues.levelSensorNames(), c.Level_Type) ==
+            Catalogues::SoftwareLevelSensor);
+    });
     m_dashboard->followSettings(*settings_);
     m_ecu->connection().liveData().setTemperatureTable(&m_temperatures);
     m_config->transfer().codec().setTemperatureTable(&m_temperatures);

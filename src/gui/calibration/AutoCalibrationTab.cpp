@@ -4,8 +4,11 @@
 #include "autocal/AcbRunPicture.h"
 #include "autocal/AcbSettings.h"
 #include "autocal/InjectOnScript.h"
+#include "dashboard/Dashboard.h"
+#include "dashboard/LambdaPicture.h"
 #include "link/LiveData.h"
 #include "session/AutoCalibrationChannel.h"
+#include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
@@ -175,6 +178,7 @@ void AutoCalibrationTab::build() {
         live->addWidget(l);
     auto *right = new QVBoxLayout;
     right->addLayout(live);
+    buildLambdaPicture(right);
     m_prompt = new QLabel(m_procedure);
     m_prompt->setObjectName(QStringLiteral("Label_ACB_Prompt"));
     m_prompt->setAlignment(Qt::AlignCenter);
@@ -195,6 +199,24 @@ void AutoCalibrationTab::build() {
     right->addWidget(m_picture, 1);
     grid->addLayout(right, 1, 1, 2, 1);
     grid->setColumnStretch(1, 1);
+}
+
+// The lambda history on aqua, shown with the lambda value only while the sensor is used.
+void AutoCalibrationTab::buildLambdaPicture(QBoxLayout *layout) {
+    Dashboard &dashboard = session().dashboard().dashboard();
+    m_lambdaPicture = new LambdaPicture(m_procedure);
+    m_lambdaPicture->setObjectName(QStringLiteral("Image_ACB_Lambda"));
+    m_lambdaPicture->setBackground(QColor(0, 255, 255));
+    m_lambdaPicture->setHistory(&dashboard.lambda(Dashboard::AutoCalibrationLambda));
+    m_lambdaPicture->setMinimumHeight(LambdaPictureHeight);
+    layout->addWidget(m_lambdaPicture);
+    connect(&dashboard, &Dashboard::lambdaChanged, m_lambdaPicture, qOverload<>(&QWidget::update));
+    const auto show = [this](bool on) {
+        m_lambda->setVisible(on);
+        m_lambdaPicture->setVisible(on);
+    };
+    connect(&session().dashboard(), &DashboardChannel::lambdaOnChanged, this, show);
+    show(dashboard.lambdaOn());
 }
 
 void AutoCalibrationTab::buildEditor(QFrame *frame) {

@@ -7,6 +7,8 @@
 
 class AcbRunPicture;
 class AutoCalibrationChannel;
+class LambdaPicture;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -27,8 +29,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    static constexpr int LambdaPictureHeight = 60;
+
     void build();
     void buildEditor(QFrame *panel);
+    void buildLambdaPicture(QBoxLayout *layout);
     void wire();
     void onStartStop(bool down);
     void onScriptToggled(bool down);
@@ -81,6 +86,7 @@ private:
     QLabel *m_rpm = nullptr;
     QLabel *m_gas = nullptr;
     QLabel *m_lambda = nullptr;
+    LambdaPicture *m_lambdaPicture = nullptr;
     QLabel *m_petPet = nullptr;
     QLabel *m_petGas = nullptr;
     QLabel *m_monoPanel = nullptr;

@@ -4,6 +4,7 @@
 #include "dashboard/Dashboard.h"
 #include "dashboard/DashboardColours.h"
 #include "dashboard/IndicatorWindows.h"
+#include "dashboard/LambdaPicture.h"
 #include "dashboard/ValuePanel.h"
 #include "session/CalibrationChannel.h"
 #include "session/DashboardChannel.h"
@@ -43,6 +44,13 @@ CalibrationLivePanels::CalibrationLivePanels(CalibrationChannel &calibration,
     addValue("Panel_CLB_Power", QStringLiteral("Battery, V"), Navy, 2, 1);
     addValue("Panel_CLB_Lambda", QStringLiteral("Lambda, V"), Purple, 2, 2);
     m_lambdaLabel = findChild<QLabel *>(QStringLiteral("Label_CLB_Lambda"));
+    m_lambdaPicture = new LambdaPicture(this);
+    m_lambdaPicture->setObjectName(QStringLiteral("Image_CLB_Lambda"));
+    m_lambdaPicture->setHistory(&m_dashboard.lambda(Dashboard::CalibrationLambda));
+    m_lambdaPicture->setMinimumHeight(LambdaPictureHeight);
+    grid->addWidget(m_lambdaPicture, 4, 0, 1, 4);
+    connect(&m_dashboard, &Dashboard::lambdaChanged, m_lambdaPicture,
+            qOverload<>(&QWidget::update));
 
     auto *pumpLabel = new QLabel(this);
     pumpLabel->setObjectName(QStringLiteral("Label_CLB_Pump_Status"));
@@ -132,4 +140,5 @@ void CalibrationLivePanels::setLambdaOn(bool on) {
     m_panels.value(QStringLiteral("Panel_CLB_Lambda"))->setVisible(on);
     if (m_lambdaLabel)
         m_lambdaLabel->setVisible(on);
+    m_lambdaPicture->setVisible(on);
 }

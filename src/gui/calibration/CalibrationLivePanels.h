@@ -7,6 +7,7 @@ class CalibrationChannel;
 class Dashboard;
 class DashboardChannel;
 class Language;
+class LambdaPicture;
 class ValuePanel;
 
 // The live value panels of the Calibration tab (Panel_CLB_RPM, _Petrol, _Gas, _Factor,
@@ -39,7 +40,10 @@ private:
     Dashboard &m_dashboard;
     const Language &m_language;
     QHash<QString, ValuePanel *> m_panels;
+    static constexpr int LambdaPictureHeight = 48;
+
     QWidget *m_lambdaLabel = nullptr;
+    LambdaPicture *m_lambdaPicture = nullptr;
     ValuePanel *m_pumpPanel = nullptr;
     ValuePanel *m_pumpOk = nullptr;
 };

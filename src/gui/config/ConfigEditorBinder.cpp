@@ -7,6 +7,7 @@
 #include "session/ConfigChannel.h"
 
 #include <QCheckBox>
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +73,8 @@ ConfigEditorBinder::ConfigEditorBinder(ConfigChannel &config, QWidget &root, Tex
     connect(&model, &ConfigModel::changed, this, &ConfigEditorBinder::Set_Param_Editors_Enabled);
     connect(&m_config.locks(), &EditorLockSet::changed, this,
             &ConfigEditorBinder::Set_Param_Editors_Enabled);
+    connect(&m_config, &ConfigChannel::cylinderLimitChanged, this,
+            &ConfigEditorBinder::showCylinderLimit);
     Fill_Config_Tab();
 }
 
@@ -271,6 +275,13 @@ bool ConfigEditorBinder::choose(const ConfigEditorRow &row, int position) {
     return chosen;
 }
 
+void ConfigEditorBinder::showCylinderLimit() {
+    for (const ConfigEditorRow &row : ConfigEditorTable::rows()) {
+        if (row.key == QLatin1String("Inject_Num"))
+            show(row);
+    }
+}
+
 void ConfigEditorBinder::show(const ConfigEditorRow &row) {
     QWidget *w = m_editors.value(row.name);
     if (!w)
@@ -282,7 +293,10 @@ void ConfigEditorBinder::show(const ConfigEditorRow &row) {
     const int position =
         field.type == ConfigField::Type::Int ? ConfigCouplings::position(field, c) : 0;
     if (auto *spin = qobject_cast<QSpinBox *>(w)) {
-        const auto range = ConfigEditorTable::range(row, c);
+        auto range = ConfigEditorTable::range(row, c);
+        // A count the ECU already holds stays shown even above its family's maximum.
+        if (row.key == QLatin1String("Inject_Num"))
+            range.max = std::min(range.max, std::max(m_config.maxCylinders(), position));
         spin->setRange(range.min, range.max);
         spin->setSingleStep(range.step);
         spin->setValue(position);

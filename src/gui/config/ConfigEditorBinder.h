@@ -31,6 +31,8 @@ public:
     void Fill_Config_Tab();
     // Enables each editor as the firmware, its switch and the lock set allow.
     void Set_Param_Editors_Enabled();
+    // The injector-number editor's maximum follows the connected ECU's model family.
+    void showCylinderLimit();
     QWidget *editor(const QString &name) const { return m_editors.value(name); }
 
 signals:

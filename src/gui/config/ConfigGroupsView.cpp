@@ -41,7 +41,6 @@ constexpr int SchemeCode = 125;
 constexpr int BrownWireCode = 66;
 constexpr int LevelTypeCode = 94;
 constexpr int LevelMode_Set = 255;
-constexpr int LevelMode_Reference = 128;
 constexpr int LevelFullScale = 1023;
 constexpr int LampSize = 24;
 constexpr int PolarityWidth = 90, PolarityHeight = 50;
@@ -85,6 +84,7 @@ ConfigGroupsView::ConfigGroupsView(KestroSession &session, QWidget &root, TextLo
     buildLevelSensor();
     buildPolarity();
     buildCarOwnerComments();
+    buildPressureReference();
 
     ConfigModel &model = m_session.config().model();
     connect(&model, &ConfigModel::changed, this, &ConfigGroupsView::refresh);
@@ -95,6 +95,12 @@ ConfigGroupsView::ConfigGroupsView(KestroSession &session, QWidget &root, TextLo
         if (!on)
             showDualInjection(false);
         enableByRules();
+    });
+    // The emergency starts the ECU counted, as its identification reports them.
+    connect(&connection, &EcuConnection::identificationDecoded, this, [this, &connection] {
+        if (m_accidentCount)
+            m_accidentCount->setText(
+                QString::number(connection.identification().accidentCounter()));
     });
     LiveDataDecoder &live = connection.liveData();
     connect(&live, &LiveDataDecoder::decoded, this, [this, &live] {
@@ -430,12 +436,9 @@ void ConfigGroupsView::showLevelSensor() {
 
 void ConfigGroupsView::showLevel(int levelCount, int levelMode, bool onGas) {
     const Configuration_Class &c = m_session.config().record();
-    if (m_levelMode) {
-        if (levelMode == LevelMode_Set)
-            m_levelMode->setText(text(QStringLiteral("Mode_Level_Set"), QStringLiteral("Set")));
-        else if (levelMode == LevelMode_Reference && m_etalon)
-            m_levelMode->setText(QString::number(m_etalon->value() / 60.0, 'f', 2));
-    }
+    // The other modes' texts come with the switch mimic.
+    if (m_levelMode && levelMode == LevelMode_Set)
+        m_levelMode->setText(text(QStringLiteral("Mode_Level_Set"), QStringLiteral("Set")));
     if (!onGas)
         return;
     for (size_t k = 0; k < m_lamps.size(); ++k) {
@@ -505,6 +508,10 @@ QLineEdit *ConfigGroupsView::textEditor(QFormLayout *form, const char *name, con
 void ConfigGroupsView::buildCarOwnerComments() {
     if (QWidget *car = group("GroupBox_CFG_Car")) {
         QFormLayout *form = formIn(car);
+        // The gas injectors the installation uses, from the gas injector section.
+        m_carInjectors = new QLabel(car);
+        m_carInjectors->setObjectName(QStringLiteral("Label_CFG_Car_Injectors"));
+        form->addRow(m_carInjectors);
         textEditor(form, "Edit_CFG_Car_Model", "Label_CFG_Car_Model", "Car_Model");
         textEditor(form, "Edit_CFG_Car_Engine", "Label_CFG_Car_Engine", "Car_Engine");
         textEditor(form, "Edit_CFG_Car_Date_Mounting_set", "Label_CFG_Car_Date_Mounting",
@@ -647,6 +654,52 @@ void ConfigGroupsView::refresh() {
     showLevelSensor();
     showPolarity();
     showTexts();
+    showPressureReference();
+    if (m_carInjectors)
+        m_carInjectors->setText(
+            text(QStringLiteral("Label_CFG_Car_Injectors"), QStringLiteral("Gas injectors")) +
+            QStringLiteral(" : ") + c.Inject_Type);
     enableByRules();
     m_refreshing = false;
+}
+
+// Absolute or relative pressure: the sensor's C2 for that reference.
+void ConfigGroupsView::buildPressureReference() {
+    QWidget *g = group("GroupBox_CFG_Pressure_Sensor");
+    if (!g)
+        return;
+    auto *line = new QWidget(g);
+    auto *h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    m_absolute =
+        new QRadioButton(text(QStringLiteral("Absolute"), QStringLiteral("Absolute")), line);
+    m_absolute->setObjectName(QStringLiteral("RadioButton_CFG_Pressure_Sensor_C2_Absolute"));
+    m_relative =
+        new QRadioButton(text(QStringLiteral("Relative"), QStringLiteral("Relative")), line);
+    m_relative->setObjectName(QStringLiteral("RadioButton_CFG_Pressure_Sensor_C2_Relative"));
+    h->addWidget(m_absolute);
+    h->addWidget(m_relative);
+    h->addStretch();
+    formIn(g)->addRow(line);
+    connect(m_absolute, &QRadioButton::toggled, this, [this](bool absolute) {
+        if (m_refreshing)
+            return;
+        ConfigChannel &config = m_session.config();
+        const Catalogues &cat = config.catalogues();
+        config.model().edit([&](Configuration_Class &c) {
+            c.MAP_Sensor_C2_Absolute = absolute;
+            cat.Choose_MAP_Sensor(c,
+                                  Catalogues::positionOf(cat.mapSensorNames(), c.MAP_Sensor_Type));
+        });
+    });
+}
+
+void ConfigGroupsView::showPressureReference() {
+    if (!m_absolute)
+        return;
+    const bool absolute = m_session.config().record().MAP_Sensor_C2_Absolute;
+    const QSignalBlocker a(m_absolute);
+    const QSignalBlocker r(m_relative);
+    m_absolute->setChecked(absolute);
+    m_relative->setChecked(!absolute);
 }

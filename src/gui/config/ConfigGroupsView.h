@@ -48,6 +48,8 @@ private:
     void buildLevelSensor();
     void buildPolarity();
     void buildCarOwnerComments();
+    void buildPressureReference();
+    void showPressureReference();
     QLineEdit *textEditor(QFormLayout *form, const char *name, const char *captionKey,
                           const char *fieldKey);
     void showBrownWire();
@@ -93,4 +95,7 @@ private:
     QLabel *m_polarity = nullptr;
     QList<std::pair<QLineEdit *, QString>> m_texts; // editor, field key
     QPlainTextEdit *m_comments = nullptr;
+    QLabel *m_carInjectors = nullptr;
+    QRadioButton *m_absolute = nullptr;
+    QRadioButton *m_relative = nullptr;
 };

@@ -5,14 +5,18 @@
 #include "config/ConfigEditorTable.h"
 #include "config/ConfigGroupsView.h"
 #include "config/ConfigHelpKeys.h"
+#include "config/ConfigLiveView.h"
 #include "config/FactoryDefaults.h"
 #include "config/RcTablePanel.h"
+#include "config/SwitchLampsView.h"
+#include "dashboard/Dashboard.h"
 #include "link/EcuConnection.h"
 #include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
 #include "session/CalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigTransferStatus.h"
+#include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
@@ -94,6 +98,10 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     m_groups = new ConfigGroupsView(
         session, *this, [&language](const QString &key) { return language.text(key); }, this);
     m_rc = new RcTablePanel(session, *this, this);
+    new SwitchLampsView(
+        session.dashboard().dashboard().lamps(), *this,
+        [&language](const QString &key) { return language.text(key); }, this);
+    m_live = new ConfigLiveView(session, *this, this);
     // A new cylinder count has reset the dual injection scheme; its view closes.
     connect(m_binder, &ConfigEditorBinder::edited, this, [this](const QString &key) {
         if (key == QLatin1String("Inject_Num"))
@@ -143,6 +151,7 @@ void ConfigurationTab::watchHelp() {
 void ConfigurationTab::showEvent(QShowEvent *event) {
     watchHelp();
     TabPage::showEvent(event);
+    m_live->refresh();
 }
 
 bool ConfigurationTab::eventFilter(QObject *watched, QEvent *event) {

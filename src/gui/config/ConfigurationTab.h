@@ -7,6 +7,7 @@
 
 class ConfigEditorBinder;
 class ConfigGroupsView;
+class ConfigLiveView;
 class RcTablePanel;
 class CorrectionTablesPanel;
 class QLabel;
@@ -70,6 +71,7 @@ private:
     ConfigEditorBinder *m_binder = nullptr;
     ConfigGroupsView *m_groups = nullptr;
     RcTablePanel *m_rc = nullptr;
+    ConfigLiveView *m_live = nullptr;
     CorrectionTablesPanel *m_correction = nullptr; // sections 11..13
     QList<QWidget *> m_pages;                      // by section - 1
     int m_section = 1;

@@ -104,12 +104,15 @@ RcTablePanel::RcTablePanel(KestroSession &session, QWidget &root, QObject *paren
     });
 
     LiveDataDecoder &live = m_session.ecu().connection().liveData();
-    connect(&live, &LiveDataDecoder::decoded, this, [this, &live] {
+    // The hardware variant decides whether the ECU has a remote-control table at all.
+    connect(&live, &LiveDataDecoder::variantCodeChanged, this, [this, &live] {
         m_button->setVisible(live.rcButtonVisible());
         if (!live.rcButtonVisible() && m_shown)
             showTable(false);
-        markLevel(live.data().levelRaw);
     });
+    connect(&live, &LiveDataDecoder::decoded, this,
+            [this, &live] { markLevel(live.data().levelRaw); });
+    m_button->setVisible(live.rcButtonVisible());
     connect(&m_session.ecu().connection(), &EcuConnection::connectedChanged, this, [this](bool on) {
         if (!on)
             showTable(false);

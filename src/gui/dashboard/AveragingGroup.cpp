@@ -83,7 +83,8 @@ bool AveragingGroup::pressureAveraging() const {
 }
 
 void AveragingGroup::toggleAveraging() {
-    m_averaging->toggle();
+    if (m_averaging->isEnabled())
+        m_averaging->toggle();
 }
 
 void AveragingGroup::togglePressureAveraging() {

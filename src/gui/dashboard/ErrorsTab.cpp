@@ -30,7 +30,8 @@
 
 namespace {
 
-// Threshold editors of a row: field key, its scale (x / 10^decimals), relation sign, range.
+// Threshold editors of a row: field key, editor, relation sign, decimals shown (0: the integer;
+// 1 and 2: hundredths shown with that many decimals), range and step in the field's units.
 struct Threshold {
     const char *key;
     const char *editor;
@@ -47,7 +48,8 @@ struct RowSpec {
     int thresholdCount;
 };
 
-// Volts and bar thresholds are kept in hundredths; the bar and battery ones move by 0.1.
+// Volts and bar thresholds are kept in hundredths; the bar and battery ones move by 0.1 and
+// show one decimal.
 const std::array<RowSpec, ErrorKind::Count> &rowSpecs() {
     static const std::array<RowSpec, ErrorKind::Count> specs{{
         {"Label_OBD_Injectors_Msg",
@@ -67,16 +69,16 @@ const std::array<RowSpec, ErrorKind::Count> &rowSpecs() {
            {"OBD_Press_Volt_Max", "UpDown_OBD_Press_Volt_Max", ">", 2, 5, 500, 5}}},
          2},
         {"Label_OBD_Pressure_Low_Msg",
-         {{{"OBD_Pressure_Low", "UpDown_OBD_Pressure_Low", "<", 2, 5, 1500, 10}}},
+         {{{"OBD_Pressure_Low", "UpDown_OBD_Pressure_Low", "<", 1, 5, 1500, 10}}},
          1},
         {"Label_OBD_Pressure_High_Msg",
-         {{{"OBD_Pressure_High", "UpDown_OBD_Pressure_High", ">", 2, 5, 3000, 10}}},
+         {{{"OBD_Pressure_High", "UpDown_OBD_Pressure_High", ">", 1, 5, 3000, 10}}},
          1},
         {"Label_OBD_Voltage_Low_Msg",
-         {{{"OBD_Voltage_Low", "UpDown_OBD_Voltage_Low", "<", 2, 5, 1500, 10}}},
+         {{{"OBD_Voltage_Low", "UpDown_OBD_Voltage_Low", "<", 1, 5, 1500, 10}}},
          1},
         {"Label_OBD_Voltage_High_Msg",
-         {{{"OBD_Voltage_High", "UpDown_OBD_Voltage_High", ">", 2, 5, 2046, 10}}},
+         {{{"OBD_Voltage_High", "UpDown_OBD_Voltage_High", ">", 1, 5, 2046, 10}}},
          1},
         {"Label_OBD_RPM_Msg", {}, 0},
         {"Label_OBD_Temper_Msg",
@@ -106,6 +108,16 @@ void setTextColour(QLabel *label, StatusColour colour) {
     label->setPalette(palette);
 }
 
+const char *const ScaleProperty = "scale";
+
+// Hundredths shown with one decimal drop the last digit rather than round it.
+double shownValue(int value, const QDoubleSpinBox &box) {
+    const double scale = box.property(ScaleProperty).toDouble();
+    if (scale == 100.0 && box.decimals() == 1)
+        return (value / 10) / 10.0;
+    return value / scale;
+}
+
 QString hundredths(int value) {
     return QLocale().toString(value / 100.0, 'f', 2);
 }
@@ -124,10 +136,11 @@ ErrorsTab::ErrorsTab(KestroSession &session, QWidget *parent)
     layout->addWidget(m_grid, 1);
 
     connect(&m_errors, &ErrorStatus::redrawNeeded, this, &ErrorsTab::redraw);
+    connect(&session.language(), &Language::changed, this, &ErrorsTab::retranslateYesNo);
     DashboardChannel &dashboard = session.dashboard();
     connect(&dashboard, &DashboardChannel::liveDataShown, this,
             [this] { showLiveValues(this->session().ecu().connection().liveData().data()); });
-    connect(&dashboard.dashboard().workMode(), &WorkModeDisplay::panelChanged, this, [this] {
+    connect(&dashboard.dashboard().workMode(), &WorkModeDisplay::cpuClockChanged, this, [this] {
         m_clock->setText(this->session().dashboard().dashboard().workMode().cpuClockText());
     });
     EcuConnection &connection = session.ecu().connection();
@@ -332,8 +345,13 @@ void ErrorsTab::buildRow(int kind, int gridRow) {
     row.save =
         yesNo(QStringLiteral("ComboBox_OBD_%1_Save_ON").arg(name), kindKey(kind, "_Save_ON"));
     const bool rpm = kind == ErrorKind::Rpm;
-    row.filter = intEditor(QStringLiteral("UpDown_OBD_%1_Filter").arg(name),
-                           kindKey(kind, "_Filter"), rpm ? 5 : 0, rpm ? 30 : 255, 1);
+    // The RPM filter is kept in tenths of a second; the caption says seconds.
+    if (rpm)
+        row.filter = tenthsEditor(QStringLiteral("UpDown_OBD_%1_Filter").arg(name),
+                                  kindKey(kind, "_Filter"), 5, 30);
+    else
+        row.filter = intEditor(QStringLiteral("UpDown_OBD_%1_Filter").arg(name),
+                               kindKey(kind, "_Filter"), 0, 255, 1);
     row.delay = intEditor(QStringLiteral("UpDown_OBD_%1_Delay").arg(name), kindKey(kind, "_Delay"),
                           0, 600, 5);
     grid->addWidget(row.gp, gridRow, 6);
@@ -353,6 +371,7 @@ QComboBox *ErrorsTab::yesNo(const QString &name, const QString &key) {
     box->setObjectName(name);
     box->addItems({text("Error_Yes"), text("Error_No")});
     m_editors.insert(key, box);
+    m_yesNo << box;
     connect(box, &QComboBox::currentIndexChanged, this, [this, key](int index) {
         if (index == 0 || index == 1)
             write(key, index == 0);
@@ -376,13 +395,39 @@ QDoubleSpinBox *ErrorsTab::scaledEditor(const QString &name, const QString &key,
     auto *box = new QDoubleSpinBox(this);
     box->setObjectName(name);
     box->setDecimals(decimals);
-    const double scale = decimals == 2 ? 100.0 : 1.0;
+    constexpr double scale = 100.0;
+    box->setProperty(ScaleProperty, scale);
+    // One decimal (bar, battery volts) is always written with a point.
+    if (decimals == 1)
+        box->setLocale(QLocale::c());
     box->setRange(min / scale, max / scale);
     box->setSingleStep(step / scale);
     m_editors.insert(key, box);
     connect(box, &QDoubleSpinBox::valueChanged, this,
             [this, key, scale](double value) { write(key, qRound(value * scale)); });
     return box;
+}
+
+QDoubleSpinBox *ErrorsTab::tenthsEditor(const QString &name, const QString &key, int min, int max) {
+    auto *box = new QDoubleSpinBox(this);
+    box->setObjectName(name);
+    box->setDecimals(1);
+    constexpr double scale = 10.0;
+    box->setProperty(ScaleProperty, scale);
+    box->setLocale(QLocale::c());
+    box->setRange(min / scale, max / scale);
+    box->setSingleStep(1 / scale);
+    m_editors.insert(key, box);
+    connect(box, &QDoubleSpinBox::valueChanged, this,
+            [this, key, scale](double value) { write(key, qRound(value * scale)); });
+    return box;
+}
+
+void ErrorsTab::retranslateYesNo() {
+    for (QComboBox *box : std::as_const(m_yesNo)) {
+        box->setItemText(0, text("Error_Yes"));
+        box->setItemText(1, text("Error_No"));
+    }
 }
 
 // The one edit path: the record first, then the parameter at once while connected.
@@ -416,7 +461,7 @@ void ErrorsTab::fill() {
         else if (auto *spin = qobject_cast<QSpinBox *>(it.value()))
             spin->setValue(value.toInt());
         else if (auto *dspin = qobject_cast<QDoubleSpinBox *>(it.value()))
-            dspin->setValue(value.toInt() / (dspin->decimals() == 2 ? 100.0 : 1.0));
+            dspin->setValue(shownValue(value.toInt(), *dspin));
     }
     m_filling = false;
     coupleWarnings();

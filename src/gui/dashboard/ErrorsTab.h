@@ -39,7 +39,7 @@ private:
         QComboBox *gp = nullptr;
         QComboBox *rc = nullptr;
         QComboBox *save = nullptr;
-        QSpinBox *filter = nullptr;
+        QAbstractSpinBox *filter = nullptr;
         QSpinBox *delay = nullptr;
     };
 
@@ -49,6 +49,9 @@ private:
     void buildRow(int kind, int gridRow);
     QComboBox *yesNo(const QString &name, const QString &key);
     QSpinBox *intEditor(const QString &name, const QString &key, int min, int max, int step);
+    // Tenths of a second shown as seconds with one decimal.
+    QDoubleSpinBox *tenthsEditor(const QString &name, const QString &key, int min, int max);
+    void retranslateYesNo();
     QDoubleSpinBox *scaledEditor(const QString &name, const QString &key, int min, int max,
                                  int step, int decimals);
     void write(const QString &key, const QVariant &value);
@@ -73,6 +76,7 @@ private:
     std::array<Row, ErrorKind::Count> m_rows;
     // Editors by field key, refilled from the record.
     QHash<QString, QWidget *> m_editors;
+    QList<QComboBox *> m_yesNo;
     bool m_filling = false;
     bool m_capable = false;
     // The ECU's own error-record settings have been read in this connection.

@@ -98,14 +98,18 @@ void GeneralDashboard::showValues(const GeneralPageValues &v, bool connected) {
     set("Label_GEN_Load_INJ", v.loadText);
     set("Label_GEN_Info", v.infoText);
     valuePanel("Label_GEN_Info")->setVisible(v.infoVisible);
+    valuePanel("Label_GEN_TempInside")->setVisible(v.ecuTempVisible);
+    valuePanel("Label_GEN_Period")->setVisible(v.injectorLoadVisible);
+    valuePanel("Label_GEN_Load_INJ")->setVisible(v.injectorLoadVisible);
+    m_load->setVisible(v.injectorLoadVisible);
     auto *increaser = valuePanel("Label_GEN_Increaser");
     increaser->setVisible(v.increaserVisible);
     increaser->setBackground(v.increaserActive ? Red : DashboardColours::buttonFace());
     increaser->setTextColour(v.increaserActive ? White : Black);
     for (int i = 0; i < m_petrol->cylinderCount() && i < GeneralPageValues::Cylinders; ++i) {
-        m_petrol->setRow(i, v.petrolText[std::size_t(i)], v.petrolBar[std::size_t(i)], false);
+        m_petrol->setRow(i, v.petrolText[std::size_t(i)], v.petrolBar[std::size_t(i)]);
         m_gas->setRow(i, v.gasText[std::size_t(i)], v.gasBar[std::size_t(i)],
-                      v.gasNumberVisible[std::size_t(i)]);
+                      v.gasNumber[std::size_t(i)]);
     }
     m_load->setLoad(v.injectorsLoad, connected);
 }

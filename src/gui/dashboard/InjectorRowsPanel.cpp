@@ -31,13 +31,20 @@ void InjectorRowsPanel::setValueFontPointSize(int size) {
     layoutRows();
 }
 
-void InjectorRowsPanel::setRow(int index, const QString &text, int barValue, bool numberVisible) {
+void InjectorRowsPanel::setRow(int index, const QString &text, int barValue, int number) {
     if (index < 0 || index >= cylinderCount())
         return;
     m_values.at(index)->setText(text);
     m_bars.at(index)->setValue(barValue);
-    if (m_fuel == Gas)
-        m_numbers.at(index)->setVisible(numberVisible);
+    if (m_fuel != Gas)
+        return;
+    QLabel *label = m_numbers.at(index);
+    if (number != 0 && label->property("number").toInt() != number) {
+        label->setProperty("number", number);
+        label->setText(QString::number(number));
+        label->adjustSize();
+    }
+    label->setVisible(number != 0);
 }
 
 void InjectorRowsPanel::paintEvent(QPaintEvent *) {

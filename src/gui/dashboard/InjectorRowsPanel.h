@@ -21,7 +21,8 @@ public:
     int cylinderCount() const { return int(m_values.size()); }
     void setValueFontPointSize(int size);
     int valueFontPointSize() const { return m_fontSize; }
-    void setRow(int index, const QString &text, int barValue, bool numberVisible);
+    // number: the gas injector number shown on a gas row, 0 for none.
+    void setRow(int index, const QString &text, int barValue, int number = 0);
 
     ValuePanel *valuePanel(int index) const { return m_values.at(index); }
     InjectorBar *bar(int index) const { return m_bars.at(index); }

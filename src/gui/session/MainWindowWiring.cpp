@@ -35,6 +35,7 @@
 #include "shell/TabPage.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -107,6 +108,16 @@ void MainWindowWiring::wireConnection() {
             &TForm_KestroGAS::EnableEcuControls);
     connect(m_window.Button_Select_ComPort, &QAbstractButton::clicked, this,
             [&connection] { connection.portSearch().start(); });
+    // Once a second: how well the line carries the conversation.
+    LinkQuality &quality = m_session.ecu().linkQuality();
+    StatusPanel *panel = m_window.Panel_Link_Quality;
+    const auto show = [this, &quality, panel] {
+        const auto tr = [this](const QString &key) { return m_session.language().text(key); };
+        panel->setText(quality.text(tr));
+        panel->setToolTip(quality.hint(tr));
+    };
+    connect(&quality, &LinkQuality::changed, panel, show);
+    show();
 }
 
 // The General tab's averaging switches edit the same settings as the Settings tab.
@@ -138,6 +149,22 @@ void MainWindowWiring::wireDashboard() {
         connect(general, &GeneralDashboard::indicatorRequested, &channel.indicators(),
                 &IndicatorWindows::open);
         bindAveraging(*general->averaging());
+        // The "A" marks beside the columns and the pressure show the switches and flip them.
+        Settings_Class &s = m_session.settings();
+        const auto marks = [general, &s] {
+            general->setAveragingMarks(s.GEN_Averaging, s.PRESS_Averaging);
+        };
+        marks();
+        connect(&s, &Settings_Class::changed, general, marks);
+        connect(general, &GeneralDashboard::pressAveragingToggleRequested, general->averaging(),
+                &AveragingGroup::togglePressureAveraging);
+        const auto allowAveraging = [this](bool allowed) {
+            for (auto *box :
+                 m_window.findChildren<QCheckBox *>(QStringLiteral("CheckBox_GEN_Averaging")))
+                box->setEnabled(allowed);
+        };
+        connect(&channel, &DashboardChannel::averagingAllowedChanged, this, allowAveraging);
+        allowAveraging(channel.averagingAllowed());
         connect(&m_window, &TForm_KestroGAS::rescaled, general,
                 &GeneralDashboard::relayoutInjectors);
     }

@@ -165,6 +165,11 @@ void TForm_KestroGAS::createStatusRow() {
         new StatusPanel(QStringLiteral("Panel_ConnectStatus_PerCent"), QString(), Panel_KestroGAS);
     Panel_ProtokolStatus =
         new StatusPanel(QStringLiteral("Panel_ProtokolStatus"), QString(), Panel_KestroGAS);
+    Panel_Link_Quality =
+        new StatusPanel(QStringLiteral("Panel_Link_Quality"), QString(), Panel_KestroGAS);
+    // Room for the widest figures, so the row does not jump as they change.
+    Panel_Link_Quality->setMinimumWidth(Panel_Link_Quality->fontMetrics().horizontalAdvance(
+        QStringLiteral("888.8/s  88.8% bad  88 reconn.")));
     Panel_WorkMode = new StatusPanel(QStringLiteral("Panel_WorkMode"), QString(), Panel_KestroGAS);
     Button_WorkMode = makeButton(Panel_KestroGAS, QStringLiteral("Button_WorkMode"), false);
     Panel_ErrorStatus =
@@ -174,8 +179,8 @@ void TForm_KestroGAS::createStatusRow() {
          {static_cast<QWidget *>(Button_Select_ComPort), static_cast<QWidget *>(Panel_PortStatus),
           static_cast<QWidget *>(Panel_ConnectStatus),
           static_cast<QWidget *>(Panel_ConnectStatus_PerCent),
-          static_cast<QWidget *>(Panel_ProtokolStatus), static_cast<QWidget *>(Panel_WorkMode),
-          static_cast<QWidget *>(Button_WorkMode)})
+          static_cast<QWidget *>(Panel_ProtokolStatus), static_cast<QWidget *>(Panel_Link_Quality),
+          static_cast<QWidget *>(Panel_WorkMode), static_cast<QWidget *>(Button_WorkMode)})
         row->addWidget(w);
     row->addWidget(Panel_ErrorStatus, 1);
     for (int i = 0; i < 8; ++i) {

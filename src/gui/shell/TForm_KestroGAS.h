@@ -82,6 +82,7 @@ public:
     StatusPanel *Panel_WorkMode = nullptr;
     StatusPanel *Panel_ProtokolStatus = nullptr;
     StatusPanel *Panel_ConnectStatus_PerCent = nullptr;
+    StatusPanel *Panel_Link_Quality = nullptr;
     QFrame *Panel_LOGO = nullptr;
     QLabel *Image_LOGO = nullptr;
     std::array<QPushButton *, 8> Button_Gas_Fors{};

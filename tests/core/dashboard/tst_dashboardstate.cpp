@@ -1,5 +1,6 @@
 #include "dashboard/Dashboard.h"
 #include "dashboard/KestroMSG_Class.h"
+#include "link/LiveDataDecoder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +44,9 @@ private slots:
     void forceGasHotKeysOnlyWhenEnabled();
     void workModePanelAndButtons();
     void gasModeMirrorsEcuMask();
+    void dualInjectionButtonsAreGasInjectors_data();
+    void dualInjectionButtonsAreGasInjectors();
+    void monoInjectionDisablesForceGas();
     void lampsFollowModeAndLevel_data();
     void lampsFollowModeAndLevel();
     void automaticModeBlinksGreen5();
@@ -421,6 +425,55 @@ void TestDashboardState::lambdaHistoryScrollsAndScales() {
     history.setLambdaScale(1);
     QCOMPARE(history.count(), 0);
     QCOMPARE(history.verticalScale(), 0.2);
+}
+
+// The buttons stand for the gas rows; the mask goes to the petrol injectors of those rows, the
+// inverse of how the live data's gas times reach the rows.
+void TestDashboardState::dualInjectionButtonsAreGasInjectors_data() {
+    QTest::addColumn<LiveData::Times>("gasInjectors");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("mask");
+    const LiveData::Times scheme3{1, 0, 2, 0, 5, 0, 6, 0};
+    QTest::newRow("8 cylinders, scheme 3, row 1") << scheme3 << 1 << 0x01;
+    QTest::newRow("8 cylinders, scheme 3, row 3") << scheme3 << 3 << 0x10;
+    QTest::newRow("8 cylinders, scheme 3, row 4") << scheme3 << 4 << 0x40;
+    QTest::newRow("6 cylinders, scheme 1, row 2") << LiveData::Times{1, 2, 3} << 2 << 0x02;
+    QTest::newRow("4 cylinders, scheme 1, row 2") << LiveData::Times{1, 0, 2} << 2 << 0x04;
+}
+
+void TestDashboardState::dualInjectionButtonsAreGasInjectors() {
+    QFETCH(LiveData::Times, gasInjectors);
+    QFETCH(int, button);
+    QFETCH(int, mask);
+    Fixture f;
+    ForceGasButtons &gas = f.dashboard.forceGas();
+    gas.setMaskTranslator(ForceGasButtons::gasInjectorTranslator(gasInjectors));
+    gas.press(button, true);
+    QCOMPARE(int(gas.mask()), mask);
+    // The ECU's answer brings the same button down again.
+    LiveDataDecoder decoder;
+    decoder.options().connected = true;
+    decoder.options().injectNum = 8;
+    decoder.options().dualInjection = true;
+    decoder.options().gasInjectors = gasInjectors;
+    QByteArray frame(84, '\0');
+    frame[0] = char(29);
+    frame[1] = char(49);
+    frame[2] = char(LiveData::Gas);
+    frame[3] = char(mask);
+    decoder.decode(frame);
+    QCOMPARE(decoder.data().forceGasMask, 1 << (button - 1));
+}
+
+void TestDashboardState::monoInjectionDisablesForceGas() {
+    Fixture f;
+    ForceGasButtons &gas = f.dashboard.forceGas();
+    QVERIFY(gas.isEnabled(1));
+    gas.setMonoInjection(true);
+    QVERIFY(!gas.isEnabled(1));
+    QVERIFY(!gas.allEnabled());
+    gas.setMonoInjection(false);
+    QVERIFY(gas.isEnabled(1));
 }
 
 QTEST_GUILESS_MAIN(TestDashboardState)

@@ -109,6 +109,54 @@ private slots:
         QCOMPARE(decoder.data().gasTimeAvg, LiveData::Times{});
     }
 
+    // Dual injection: the time of petrol injector k goes to the gas injector assigned to it,
+    // the row counting the petrol injectors 1 .. k that have one; the row shows its number.
+    void dualInjectionMovesGasTimes_data() {
+        QTest::addColumn<LiveData::Times>("gasInjectors"); // DIS_GI
+        QTest::addColumn<int>("gasMask");
+        QTest::addColumn<LiveData::Times>("times");   // by row
+        QTest::addColumn<LiveData::Times>("numbers"); // by row
+        QTest::addColumn<int>("rows");
+        QTest::newRow("4 cylinders, scheme 1")
+            << LiveData::Times{1, 0, 2, 0} << 0b0101 << LiveData::Times{4001, 4003}
+            << LiveData::Times{1, 2} << 0b11;
+        QTest::newRow("8 cylinders, scheme 3, one injector")
+            << LiveData::Times{1, 0, 2, 0, 5, 0, 6, 0} << 0b0001'0000 << LiveData::Times{0, 0, 4005}
+            << LiveData::Times{0, 0, 5} << 0b100;
+        QTest::newRow("6 cylinders, scheme 1: rows in order")
+            << LiveData::Times{1, 2, 3} << 0b0111 << LiveData::Times{4001, 4002, 4003}
+            << LiveData::Times{1, 2, 3} << 0b111;
+        // A petrol injector without a gas injector has no row, whatever the ECU says.
+        QTest::newRow("unassigned injector dropped")
+            << LiveData::Times{1, 0, 2, 0} << 0b0010 << LiveData::Times{} << LiveData::Times{} << 0;
+    }
+
+    void dualInjectionMovesGasTimes() {
+        QFETCH(LiveData::Times, gasInjectors);
+        QFETCH(int, gasMask);
+        QFETCH(LiveData::Times, times);
+        QFETCH(LiveData::Times, numbers);
+        QFETCH(int, rows);
+        LiveDataDecoder decoder;
+        decoder.options().injectNum = 8;
+        decoder.options().connected = true;
+        decoder.options().averaging = false;
+        decoder.options().dualInjection = true;
+        decoder.options().gasInjectors = gasInjectors;
+        LiveFrame f;
+        f.mode(LiveData::Gas).gasMask(gasMask);
+        for (int k = 1; k <= 8; ++k)
+            f.gas(k, 4000 + k);
+        decoder.decode(f.frame());
+        QCOMPARE(decoder.data().gasTime, times);
+        QCOMPARE(decoder.data().gasInjectorNumber, numbers);
+        QCOMPARE(decoder.data().forceGasMask, rows);
+        // Outside gas mode no row keeps a number.
+        f.mode(LiveData::Petrol);
+        decoder.decode(f.frame());
+        QCOMPARE(decoder.data().gasInjectorNumber, LiveData::Times{});
+    }
+
     void gasTimesNeedConnection() {
         LiveDataDecoder decoder;
         LiveFrame f;

@@ -2,6 +2,7 @@
 #include "EcuSimulator.h"
 #include "SimEncoding.h"
 #include "config/ConfigurationTab.h"
+#include "dashboard/Dashboard.h"
 #include "dashboard/ErrorStatus.h"
 #include "dashboard/IndicatorWindows.h"
 #include "dashboard/IndicatorWindowsView.h"
@@ -19,15 +20,23 @@ namespace {
 
 // A 6-cylinder 6.30 ECU with a configuration of the installer's, monitoring errors.
 struct Program : AssembledProgram {
-    explicit Program(quint16 sensorFaults = 0) {
-        EcuIdentity identity = EcuIdentity::forModel(6);
-        identity.firmwareVersion = QStringLiteral("6.30");
+    explicit Program(quint16 sensorFaults = 0, int model = 6, int dualScheme = 0) {
+        EcuIdentity identity = EcuIdentity::forModel(model);
+        identity.firmwareVersion = QStringLiteral("%1.30").arg(model);
         identity.firmwareDate = QStringLiteral("2022.03.14");
         ecu().setIdentity(identity);
         ecu().setParameter(66, 0x04, 0x00);
         ecu().setSensorFaults(sensorFaults);
+        if (dualScheme)
+            ecu().setDualInjection(dualScheme);
         write(QStringLiteral("Demo.dat"), SimEncoding::temperatureTable());
         start();
+    }
+    // The ECU on gas, all cylinders, as the driver's switch asks.
+    bool onGas() {
+        ecu().selectWorkMode(4);
+        return QTest::qWaitFor(
+            [this] { return session->dashboard().dashboard().workMode().mode() == 4; }, 5000);
     }
     // Connected and read, the window at the size of the pictures, on page n.
     bool readyOnPage(int page) {
@@ -71,6 +80,30 @@ private slots:
         tab->Select_Section(14);
         QVERIFY(p.liveDataShown());
         save(p.window->grab(), "configuration-car.png");
+    }
+
+    // The switch mimic and the level read-outs (section 8), the pressure sensor's (section 9).
+    void configurationSwitchAndLiveValues() {
+        Program p;
+        QVERIFY(p.readyOnPage(1));
+        QVERIFY(p.onGas());
+        auto *tab = p.window->findChild<ConfigurationTab *>();
+        tab->Select_Section(8);
+        QVERIFY(p.liveDataShown());
+        save(p.window->grab(), "configuration-switch.png");
+        tab->Select_Section(9);
+        QVERIFY(p.liveDataShown());
+        save(p.window->grab(), "configuration-pressure-live.png");
+    }
+
+    // An 8-cylinder car with four gas injectors (scheme 3: 1, 2, 5, 6), on gas.
+    void generalTabWithDualInjection() {
+        Program p(0, 8, 3);
+        QVERIFY(p.readyOnPage(0));
+        QVERIFY(p.onGas());
+        QVERIFY(p.liveDataShown());
+        QVERIFY(p.liveDataShown());
+        save(p.window->grab(), "general-dual-injection.png");
     }
 
     void errorsTabWithTwoFaults() {
