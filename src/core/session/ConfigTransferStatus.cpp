@@ -20,7 +20,8 @@ constexpr int Started = 2; // percent shown as soon as a transfer starts
 ConfigTransferStatus::ConfigTransferStatus(ScriptEngine &engine, EcuLink &link, ConfigModel &model,
                                            ConfigTransmitNow &transmitNow, QObject *parent)
     : QObject(parent)
-    , m_model(model) {
+    , m_model(model)
+    , m_transmitNow(transmitNow) {
     connect(&engine, &ScriptEngine::statusTextShown, this, [this](const QString &key) {
         if (key == ReceivOn)
             begin(State::Receiving);
@@ -73,6 +74,16 @@ QStringList ConfigTransferStatus::unsentKeys() const {
     if (m_transmitNowOn && m_transmitNowOn())
         return {};
     return m_unsent.keys(m_model.record());
+}
+
+int ConfigTransferStatus::unwrittenCount() const {
+    if (!(m_transmitNowOn && m_transmitNowOn()))
+        return int(m_unsent.keys(m_model.record()).size());
+    if (!m_transmitNow.waiting())
+        return 0;
+    // Before anything was read the edited fields are not known; the waiting send still is.
+    const int edited = int(m_unsent.keys(m_model.record()).size());
+    return std::max(edited, 1);
 }
 
 void ConfigTransferStatus::begin(State state) {
