@@ -145,8 +145,9 @@ private slots:
         Language language;
         language.setFolder(TestPaths::sourceDir() + "/Language");
         QCOMPARE(language.textIn("German", u"Language_Rem"), QString("Sprache"));
-        QCOMPARE(language.textIn("German", u"Error_Message"), QString("Message"));
-        QCOMPARE(language.textIn("English", u"Language_Rem"), QString());
+        QCOMPARE(language.textIn("German", u"Error_Message"), QString("Meldung"));
+        QCOMPARE(language.textIn("English", u"Language_Rem"), QString("Language"));
+        QCOMPARE(language.textIn("German", u"Nothing_Like_This"), QString());
     }
 
     void englishNeverReadsAFile() {
