@@ -47,6 +47,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -215,6 +217,7 @@ private:
     std::optional<DiskFull> m_diskFull;
     bool m_faultActive = false;
     QString m_opFailure; // what an operation found wrong on its own
+    QString m_lastPassword;
     int m_messagesAtStart = 0;
     int m_failureMessages = 0;
     long m_rssAfterWarmUp = 0;
@@ -286,6 +289,7 @@ bool Campaign::setUp() {
     m_window->startUp();
     m_window->show();
     m_window->activateWindow();
+    waitUntil([this] { return m_window->windowActivated(); }, 5000);
 
     const QByteArray image = FirmwareFileBuilder::typical('L', QStringLiteral("4.35"), 2000, 11);
     m_firmwarePath = m_dir.filePath(QStringLiteral("campaign_.hex"));
@@ -298,9 +302,14 @@ bool Campaign::setUp() {
 
 bool Campaign::settled() {
     const ScriptEngine &engine = m_session->ecu().engine();
+    // A password the ECU took while its answer was lost locks the program on reconnection;
+    // the installer types it.
+    EcuPassword &password = m_session->password().password();
     const bool ok = waitUntil(
         [&] {
-            return connected() && !config().transferStatus().busy() &&
+            if (password.locked() && !m_lastPassword.isEmpty())
+                password.check(m_lastPassword, true);
+            return connected() && !password.locked() && !config().transferStatus().busy() &&
                    !m_session->calibration().busy() && engine.RequestedOperation() == 0 &&
                    !m_session->autoCalibration().run().running() &&
                    !config().transmitNow().waiting() &&
@@ -529,6 +538,7 @@ bool Campaign::doOp(Op op) {
         PasswordChannel &channel = m_session->password();
         PasswordBlock block;
         block.password = QStringLiteral("%1").arg(1000 + pick(9000));
+        m_lastPassword = block.password;
         block.date = PasswordBlock::today();
         block.name = QStringLiteral("Campaign");
         if (!channel.password().establish(block))
