@@ -16,21 +16,22 @@ namespace {
 // helpers around them, message keys, remarks of the files it writes, and controls created
 // with a caption to fall back on.
 const QList<QRegularExpression> &lookups() {
-    static const QString key = QStringLiteral(R"("([A-Za-z][A-Za-z0-9_]*)") ");
-        static const QString literal =
-            QStringLiteral(R"((?:QStringLiteral\(\s*|QLatin1String\(\s*|u8?)?)");
+    static const QString key = QStringLiteral(R"re("([A-Za-z][A-Za-z0-9_]*)")re");
+    static const QString literal =
+        QStringLiteral(R"re((?:QStringLiteral\(\s*|QLatin1String\(\s*|u8?)?)re");
     static const QList<QRegularExpression> patterns{
         // text("Key"), m_text(...), tr(...) and their kin; text("Key", Field, "Key_Rem") is a
         // settings line, not a lookup.
         QRegularExpression(
-            QStringLiteral(R"(\b\w*(?:[tT]ext|[tT]extOnce|tr|Tr|knows|builtin|remark)\(\s*)") +
-            literal + key + QStringLiteral(R"((?!\s*,\s*[A-Za-z_]+\s*,))")),
-        QRegularExpression(QStringLiteral(R"(TextKey,\s*)") + literal + key),
-        QRegularExpression(QStringLiteral(R"(\bpost\(\s*QStringLiteral\(\s*"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+)")")),
-        QRegularExpression(QStringLiteral(R"("([A-Za-z][A-Za-z0-9_]*_Rem)")")),
-        QRegularExpression(QStringLiteral(R"(\b(?:label|button|addButton)\(\s*)") + literal +
-                           QStringLiteral(R"("([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+)"\)?,\s*)") + literal +
-                           QStringLiteral("\"")),
+            QStringLiteral(R"re(\b\w*(?:[tT]ext|[tT]extOnce|tr|Tr|knows|builtin|remark)\(\s*)re") +
+            literal + key + QStringLiteral(R"re((?!\s*,\s*[A-Za-z_]+\s*,))re")),
+        QRegularExpression(QStringLiteral(R"re(TextKey,\s*)re") + literal + key),
+        QRegularExpression(QStringLiteral(
+            R"re(\bpost\(\s*QStringLiteral\(\s*"([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+)")re")),
+        QRegularExpression(QStringLiteral(R"re("([A-Za-z][A-Za-z0-9_]*_Rem)")re")),
+        QRegularExpression(QStringLiteral(R"re(\b(?:label|button|addButton)\(\s*)re") + literal +
+                           QStringLiteral(R"re("([A-Z][A-Za-z0-9]*_[A-Za-z0-9_]+)"\)?,\s*)re") +
+                           literal + QStringLiteral("\"")),
     };
     return patterns;
 }
