@@ -25,7 +25,7 @@ ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
                   [this] {
                       writePathSettings();
                       carNumber_.carNumberEdited = false;
-                      askBeforeWriting_.clear();
+                      takeAsOwnFile();
                   },
                   [this](const QString &path) {
                       if (const auto split = Key_Store::Split_Path(path)) {
@@ -38,7 +38,7 @@ ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
     installOperations();
     // The file named by the ECU's own car number is that car's.
     connect(&parts_.transfer, &ConfigTransfer::carNumberDecoded, this,
-            [this] { askBeforeWriting_.clear(); });
+            &ConfigFileService::takeAsOwnFile);
     // After a read of the car number the car and owner texts come from its file.
     parts_.transfer.host().readCarAndOwner = [this](const QString &path) {
         file_.setCodePage(parts_.language.codePage());
@@ -161,7 +161,7 @@ bool ConfigFileService::loadErrorRecordsNow() {
     writePathSettings();
     setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
     carNumber_.carNumberEdited = false;
-    askBeforeWriting_.clear();
+    takeAsOwnFile();
     emit errorRecordsLoaded(snapshot);
     return true;
 }
@@ -242,7 +242,7 @@ bool ConfigFileService::writeNow() {
     }
     // The file now holds this car's data: later saves need not ask.
     carNumber_.carNumberEdited = false;
-    askBeforeWriting_.clear();
+    takeAsOwnFile();
     QString error;
     if (!ConfigHistory::makeCopy(path, settings.CFG_File_Path, name, file_.now(), &error))
         post(QStringLiteral("Error_CFG_History_Failed"), error);
@@ -279,7 +279,7 @@ bool ConfigFileService::loadNow() {
     setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
     carNumber_.carNumberEdited = false;
     // The data came from this file: it is theirs to be saved back.
-    askBeforeWriting_.clear();
+    takeAsOwnFile();
     emit loaded();
     return true;
 }
@@ -295,13 +295,19 @@ void ConfigFileService::setCarNumberText(const QString &text) {
     parts_.settings.CFG_File_Name = carNumber_.cfgFileName;
     parts_.transfer.setFileNameKnown(carNumber_.fileNameKnown);
     // Edited to a file that exists and is not this car's: writing it must be confirmed.
+    const QString path = currentFilePath();
     askBeforeWriting_ =
-        carNumber_.state == CarNumberRule::FileState::Exists ? currentFilePath() : QString();
+        carNumber_.state == CarNumberRule::FileState::Exists && path != ownFile_ ? path : QString();
     emit carNumberChanged();
 }
 
 void ConfigFileService::showRememberedFile() {
     setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
+    takeAsOwnFile();
+}
+
+void ConfigFileService::takeAsOwnFile() {
+    ownFile_ = currentFilePath();
     askBeforeWriting_.clear();
 }
 

@@ -121,6 +121,8 @@ private:
     void installOperations();
     bool writeNow();
     bool overwriteDue() const;
+    // The current file holds this data (saved there, read from there, or named by the ECU).
+    void takeAsOwnFile();
     void refreshEcuControls();
     void takeFileChoice(const QString &folder, const QString &name);
     void writePathSettings();
@@ -140,7 +142,9 @@ private:
     std::optional<PendingLoad> pendingLoad_;
     std::optional<PendingLoad> pendingErrorLoad_;
     CarNumberRule::Outcome carNumber_;
-    // The other car's file the car number was edited to, until a save there is confirmed.
+    // The file the data in memory belongs to, and the other car's file the car number was
+    // edited to, until a save there is confirmed.
+    QString ownFile_;
     QString askBeforeWriting_;
     OverwriteQuestion overwrite_;
 };
