@@ -16,6 +16,8 @@
 #include "config/ConfigTransmitNow.h"
 #include "config/EcuPassword.h"
 #include "config/Key_Store.h"
+#include "config/ParamCodec.h"
+#include "config/ParamKindTable.h"
 #include "config/ParamLists.h"
 #include "link/EcuConnection.h"
 #include "link/EcuLink.h"
@@ -53,6 +55,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -180,10 +183,11 @@ private:
     bool settled();
     void runOp(qint64 number, Op op);
     bool doOp(Op op);
-    void startFault(Fault fault, int delayMs, int durationMs);
+    void startFault(Fault fault, int delayExchanges, int durationMs);
     void endFaults();
     void check(qint64 number, Op op, Fault fault, bool reportedFailure);
     QStringList differences();
+    bool checksWork();
     QStringList fileProblems();
     void violation(qint64 number, Op op, Fault fault, const QString &what);
     bool reportedFailure() const;
@@ -218,6 +222,8 @@ private:
     bool m_faultActive = false;
     QString m_opFailure; // what an operation found wrong on its own
     QString m_lastPassword;
+    std::function<void()> m_pendingFault;
+    qint64 m_faultAtExchange = 0;
     int m_messagesAtStart = 0;
     int m_failureMessages = 0;
     long m_rssAfterWarmUp = 0;
@@ -271,6 +277,8 @@ bool Campaign::setUp() {
         ecu().advance(CycleMs);
         m_simulatedMs += CycleMs;
         ++m_exchanges;
+        if (m_pendingFault && m_exchanges >= m_faultAtExchange)
+            std::exchange(m_pendingFault, {})();
     });
     QObject::connect(&link, &EcuLink::messagePosted, m_window.get(),
                      [this](int, const QString &text) {
@@ -331,9 +339,21 @@ QStringList Campaign::differences() {
     for (const int code : ParamLists::Param_Block_List(record)) {
         if (!transfer.codec().canSend(code))
             continue;
-        const ParamEntry entry = transfer.codec().Build_Param(code);
         const QByteArray held = ecu().parameter(code);
-        if (held.size() == 2 && (quint8(held[0]) != entry.a || quint8(held[1]) != entry.b))
+        if (held.size() != 2)
+            continue;
+        // A value the program cannot show (out of its range) is read as the nearest it can;
+        // only values that survive a read and a write unchanged can be compared.
+        Configuration_Class scratch = record;
+        ParamCodec codec(scratch, config().catalogues());
+        // Stored as a request carries them; a word comes back low byte first.
+        const bool word = ParamKindTable::kindOf(code) == ParamKindTable::Kind::Word;
+        codec.Decode_Param(code, quint8(held[word ? 1 : 0]), quint8(held[word ? 0 : 1]));
+        const ParamEntry roundTrip = codec.Build_Param(code);
+        if (roundTrip.a != quint8(held[0]) || roundTrip.b != quint8(held[1]))
+            continue;
+        const ParamEntry entry = transfer.codec().Build_Param(code);
+        if (quint8(held[0]) != entry.a || quint8(held[1]) != entry.b)
             found << QStringLiteral("parameter %1: program %2 %3, ECU %4 %5")
                          .arg(code)
                          .arg(entry.a)
@@ -389,7 +409,7 @@ bool Campaign::reportedFailure() const {
            !m_session->calibration().statusText().isEmpty();
 }
 
-void Campaign::startFault(Fault fault, int delayMs, int durationMs) {
+void Campaign::startFault(Fault fault, int delayExchanges, int durationMs) {
     ++m_faults;
     ++m_faultCounts[int(fault)];
     m_faultActive = true;
@@ -397,7 +417,8 @@ void Campaign::startFault(Fault fault, int delayMs, int durationMs) {
         m_diskFull.emplace();
         return;
     }
-    QTimer::singleShot(delayMs, m_window.get(), [this, fault, durationMs] {
+    // It starts on a given exchange of the operation, so it lands inside short transfers too.
+    m_pendingFault = [this, fault, durationMs] {
         ReplyFaults::Settings settings;
         switch (fault) {
         case Fault::Corrupt:
@@ -420,7 +441,8 @@ void Campaign::startFault(Fault fault, int delayMs, int durationMs) {
         }
         ecu().faults().setSettings(settings);
         QTimer::singleShot(durationMs, m_window.get(), [this] { endFaults(); });
-    });
+    };
+    m_faultAtExchange = m_exchanges + delayExchanges;
 }
 
 void Campaign::endFaults() {
@@ -443,9 +465,12 @@ bool Campaign::doOp(Op op) {
         return true;
     case Op::Transmit: {
         const int range = 20 + pick(10);
-        model.edit([range](Configuration_Class &c) { c.Inject_Range = range; });
         m_window->selectPage(ConfigurationPage);
-        button("Button_CFG_Transmitt")->click();
+        QPushButton *transmit = button("Button_CFG_Transmitt");
+        if (!transmit->isEnabled() || !transmit->isVisible())
+            return false;
+        model.edit([range](Configuration_Class &c) { c.Inject_Range = range; });
+        transmit->click();
         return true;
     }
     case Op::ConfigDefault:
@@ -564,8 +589,17 @@ void Campaign::check(qint64 number, Op op, Fault fault, bool failureReported) {
     if (diff.isEmpty())
         return;
     if (!failureReported) {
+        using State = ConfigTransferStatus::State;
+        const ConfigTransferStatus &status = config().transferStatus();
         violation(number, op, fault,
-                  QStringLiteral("program and ECU differ, no failure shown: ") + diff.join(u"; "));
+                  QStringLiteral("program and ECU differ, no failure shown (transfer %1, %2 "
+                                 "unsent): ")
+                          .arg(status.state() == State::Transmitted ? "transmitted"
+                               : status.state() == State::Received  ? "received"
+                               : status.state() == State::Failed    ? "failed"
+                                                                    : "idle")
+                          .arg(status.unsentKeys().size()) +
+                      diff.join(u"; "));
     }
     // What an installer does after a failed write: Receive, and the two agree again.
     button("Button_CFG_Receiv")->click();
@@ -581,7 +615,7 @@ void Campaign::runOp(qint64 number, Op op) {
     Fault fault = Fault::None;
     if (pick(100) < 35)
         fault = Fault(1 + pick(int(Fault::Count) - 1));
-    const int delayMs = pick(300);
+    const int delayExchanges = pick(12);
     const int durationMs = 500 + pick(2500);
     m_messagesAtStart = m_failureMessages;
     m_opFailure.clear();
@@ -591,12 +625,16 @@ void Campaign::runOp(qint64 number, Op op) {
         std::printf("op %lld: %s, fault %s\n", static_cast<long long>(number), name(op),
                     name(fault));
     if (fault != Fault::None)
-        startFault(fault, delayMs, durationMs);
-    if (!doOp(op))
+        startFault(fault, delayExchanges, durationMs);
+    if (!doOp(op)) {
         ++m_refused;
+        if (m_options.verbose)
+            std::printf("  refused or not completed\n");
+    }
     // The fault ends, then the program finds its feet (reconnects, reads the ECU again).
     waitUntil([this] { return !m_faultActive || m_diskFull; }, 10000);
-    if (m_diskFull)
+    m_pendingFault = {};
+    if (m_faultActive)
         endFaults();
     const bool faulted = fault != Fault::None;
     const bool failure = reportedFailure();
@@ -610,11 +648,35 @@ void Campaign::runOp(qint64 number, Op op) {
     check(number, op, fault, failure || faulted);
 }
 
+// The checks must see a difference when there is one, and none on a fresh connection.
+bool Campaign::checksWork() {
+    if (!differences().isEmpty() || !fileProblems().isEmpty()) {
+        std::fprintf(stderr, "differences on a fresh connection: %s\n",
+                     qPrintable(differences().join(u"; ")));
+        return false;
+    }
+    // An edit the ECU has not got.
+    ConfigModel &model = config().model();
+    const int range = config().record().Inject_Range;
+    model.edit([range](Configuration_Class &c) { c.Inject_Range = range == 25 ? 26 : 25; });
+    const bool seen = !differences().isEmpty();
+    model.edit([range](Configuration_Class &c) { c.Inject_Range = range; });
+    if (!seen)
+        std::fprintf(stderr, "an unsent edit went unseen\n");
+    return seen && differences().isEmpty();
+}
+
 int Campaign::run() {
     if (!setUp()) {
         std::fprintf(stderr, "the simulated ECU did not connect\n");
         return 1;
     }
+    // The simulated ECU starts with blank memory: a first write gives it values the program
+    // can show, as an installer's first Transmit does.
+    m_window->selectPage(1);
+    button("Button_CFG_Transmitt")->click();
+    if (!settled() || !checksWork())
+        return 1;
     QElapsedTimer clock;
     clock.start();
     const qint64 target = qint64(m_options.hours * 3600.0 * 1000.0);
@@ -659,9 +721,19 @@ int Campaign::run() {
 
 } // namespace
 
+// The offscreen platform's notes on raise() and size hints say nothing about the program.
+void quietPlatform(QtMsgType type, const QMessageLogContext &, const QString &text) {
+    if (text.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "warning: ", qPrintable(text));
+}
+
 int main(int argc, char *argv[]) {
+    qInstallMessageHandler(quietPlatform);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
     const Options options = parse(app);
     Campaign campaign(options);

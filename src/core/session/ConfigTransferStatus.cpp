@@ -4,6 +4,7 @@
 #include "config/ConfigTransmitNow.h"
 #include "config/ParamLists.h"
 #include "link/EcuLink.h"
+#include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
 
 #include <algorithm>
@@ -29,9 +30,11 @@ ConfigTransferStatus::ConfigTransferStatus(ScriptEngine &engine, EcuLink &link, 
             finish(State::Received);
     });
     connect(&engine, &ScriptEngine::statusTextRemoved, this, [this](const QString &key) {
-        if (key == Transmission && m_state == State::Transmitting)
+        // The end of a write that was running when Transmit was pressed is not this one's.
+        if (key == Transmission && m_state == State::Transmitting && m_writeStarted)
             finish(State::Transmitted);
     });
+    engine.setOperation(ScriptOperation::WriteConfiguration, [this] { m_writeStarted = true; });
     connect(&link, &EcuLink::goodReply, this, &ConfigTransferStatus::onReply);
     // The watchdog reports a transfer it cut; a lost port ends it too.
     connect(&link, &EcuLink::messagePosted, this, [this](int, const QString &text) {
@@ -51,6 +54,7 @@ ConfigTransferStatus::ConfigTransferStatus(ScriptEngine &engine, EcuLink &link, 
 
 void ConfigTransferStatus::transmitRequested() {
     begin(State::Transmitting);
+    m_writeStarted = false;
 }
 
 QString ConfigTransferStatus::textKey() const {

@@ -55,6 +55,7 @@ private:
     const ConfigTransmitNow &m_transmitNow;
     State m_state = State::Idle;
     int m_replies = 0;
+    bool m_writeStarted = false; // the write Transmit asked for has begun
     int m_progress = 0;
     QString m_failedKey;
     UnsentEdits m_unsent;

@@ -1,12 +1,15 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "autocal/AutoCalibration.h"
+#include "config/ConfigModel.h"
 #include "config/ConfigTransfer.h"
 #include "config/EcuPassword.h"
 #include "link/EcuConnection.h"
+#include "link/EcuLink.h"
 #include "session/AutoCalibrationChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
+#include "session/ConfigTransferStatus.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/OverwriteQuestion.h"
@@ -191,6 +194,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!p.session->ecu().connection().EcuConnected(), 15000);
         QVERIFY(!transfer.File_Name_Known());
         QVERIFY(!transfer.autoSaveDue());
+    }
+
+    // Found by bench_fault_campaign --seed 1 --until-op 47: Transmit pressed while the write of
+    // a file load was still going out was dropped by that write's auto-save, and the earlier
+    // write's end was shown as this one's: the edit never reached the ECU, yet showed as sent.
+    void transmitDuringAWriteIsNotLost() {
+        Program p("Transmit_Now True\r\n");
+        p.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()) || p.window->windowActivated());
+        QVERIFY(p.connectedAndRead());
+        constexpr int InjectRangeParam = 82;
+        const auto word = [](int ms) {
+            QByteArray bytes;
+            return bytes.append(char((ms * 1000) >> 8)).append(char((ms * 1000) & 0xFF));
+        };
+        // A file whose injector range the ECU does not hold yet.
+        ConfigChannel &config = p.session->config();
+        ConfigFileService &files = p.session->configFiles();
+        const QString saved = QDir(p.cfgDir()).filePath(QStringLiteral("CAMP1.cfg"));
+        config.model().edit([](Configuration_Class &c) { c.Inject_Range = 7; });
+        files.saveChosen(saved);
+        QTRY_VERIFY(QFile::exists(saved));
+        QVERIFY(p.ecu().parameter(InjectRangeParam) != word(7));
+
+        // Once the load's parameters have gone out, the installer edits and presses Transmit
+        // while the rest of that write (tables, map) still runs.
+        EcuLink &link = p.session->ecu().link();
+        bool pressed = false;
+        QObject::connect(&link, &EcuLink::receiveEventHandled, p.window.get(), [&] {
+            if (pressed || p.ecu().parameter(InjectRangeParam) != word(7))
+                return;
+            pressed = true;
+            config.model().edit([](Configuration_Class &c) { c.Inject_Range = 25; });
+            auto *transmit = p.child<QPushButton>("Button_CFG_Transmitt");
+            QVERIFY(transmit->isEnabled());
+            transmit->click();
+        });
+        p.window->selectPage(ConfigurationPage);
+        files.loadChosen(saved);
+        QTRY_VERIFY(pressed);
+        using State = ConfigTransferStatus::State;
+        QTRY_COMPARE_WITH_TIMEOUT(config.transferStatus().state(), State::Transmitted, 10000);
+        QCOMPARE(p.ecu().parameter(InjectRangeParam), word(25));
     }
 
     // Establishing a password switches the password check on.
