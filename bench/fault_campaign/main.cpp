@@ -22,6 +22,7 @@
 #include "link/EcuConnection.h"
 #include "link/EcuLink.h"
 #include "link/FirmwareLoader.h"
+#include "link/LiveDataDecoder.h"
 #include "link/ScriptEngine.h"
 #include "session/AutoCalibrationChannel.h"
 #include "session/CalibrationChannel.h"
@@ -223,6 +224,8 @@ private:
     QString m_opFailure; // what an operation found wrong on its own
     QString m_lastPassword;
     std::function<void()> m_pendingFault;
+    bool m_liveSeen = false;
+    int m_polls = 0; // live data replies in a row
     qint64 m_faultAtExchange = 0;
     int m_messagesAtStart = 0;
     int m_failureMessages = 0;
@@ -277,9 +280,15 @@ bool Campaign::setUp() {
         ecu().advance(CycleMs);
         m_simulatedMs += CycleMs;
         ++m_exchanges;
+        m_polls = m_liveSeen ? m_polls + 1 : 0;
+        m_liveSeen = false;
         if (m_pendingFault && m_exchanges >= m_faultAtExchange)
             std::exchange(m_pendingFault, {})();
     });
+    // Idle means polling: live data replies in a row, whatever started the last transfer (a
+    // load with "transmit now" writes without a Transmit).
+    QObject::connect(&m_session->ecu().connection().liveData(), &LiveDataDecoder::decoded,
+                     m_window.get(), [this] { m_liveSeen = true; });
     QObject::connect(&link, &EcuLink::messagePosted, m_window.get(),
                      [this](int, const QString &text) {
                          if (text.startsWith(QLatin1String("Error_")))
@@ -317,8 +326,9 @@ bool Campaign::settled() {
         [&] {
             if (password.locked() && !m_lastPassword.isEmpty())
                 password.check(m_lastPassword, true);
-            return connected() && !password.locked() && !config().transferStatus().busy() &&
-                   !m_session->calibration().busy() && engine.RequestedOperation() == 0 &&
+            return connected() && !password.locked() && m_polls >= 3 &&
+                   !config().transferStatus().busy() && !m_session->calibration().busy() &&
+                   engine.RequestedOperation() == 0 &&
                    !m_session->autoCalibration().run().running() &&
                    !config().transmitNow().waiting() &&
                    !config().transmitNow().Timer_Transmit_Save().isActive() &&
@@ -693,10 +703,11 @@ int Campaign::run() {
             m_rssAfterWarmUp = rss;
         m_rssMax = std::max(m_rssMax, rss);
         if (number % 100 == 0) {
-            std::printf("... %lld operations, %.2f simulated h, %lld violations, RSS %ld kB, "
-                        "%.0f s\n",
-                        static_cast<long long>(number), m_simulatedMs / 3.6e6,
-                        static_cast<long long>(m_violations), rss, clock.elapsed() / 1000.0);
+            std::printf("... %lld operations, %lld faults, %.2f simulated h, %lld violations, "
+                        "RSS %ld kB, peak %ld kB, %.0f s\n",
+                        static_cast<long long>(number), static_cast<long long>(m_faults),
+                        m_simulatedMs / 3.6e6, static_cast<long long>(m_violations), rss, peakKb(),
+                        clock.elapsed() / 1000.0);
             std::fflush(stdout);
         }
     }
