@@ -157,7 +157,7 @@ private slots:
         language.setFolder(dir.path());
         language.load();
         QCOMPARE(language.text(u"Error_Yes"), QString("Yes"));
-        QCOMPARE(language.text(u"Window_MSG"), QString());
+        QCOMPARE(language.text(u"Window_MSG"), QString("Message"));
     }
 
     void batchReadsTheFileOnce() {
