@@ -23,6 +23,8 @@ AcbSettings::AcbSettings(Settings_Class &settings, QObject *parent)
     m_settings.addSection({Settings_Class::AutoCalibrationKeys, [this] { setDefaults(); },
                            [this](Key_Store &store) { read(store); },
                            [this](Key_Store &store, const auto &rem) { write(store, rem); }});
+    // A load or the defaults of the whole settings change these fields too.
+    connect(&m_settings, &Settings_Class::changed, this, &AcbSettings::changed);
 }
 
 void AcbSettings::setDefaults() {
@@ -66,7 +68,6 @@ void AcbSettings::setCylinders(int cylinders) {
         readFileScript(store);
     applySelection();
     emit m_settings.changed();
-    emit changed();
 }
 
 void AcbSettings::selectType(const QString &name) {
@@ -83,7 +84,6 @@ void AcbSettings::selectType(const QString &name) {
     m_settings.ACB_Animate = true;
     applySelection();
     emit m_settings.changed();
-    emit changed();
 }
 
 bool AcbSettings::setScript(const QString &text) {
@@ -96,7 +96,7 @@ bool AcbSettings::setScript(const QString &text) {
     if (!isAnother())
         return false;
     m_settings.ACB_Script_Text = InjectOnScript::stored(text);
-    emit changed();
+    emit m_settings.changed();
     return true;
 }
 
@@ -107,17 +107,17 @@ void AcbSettings::setStep(int i, int pauseS, int stabilS, int comparUs) {
     step.pauseMs = std::clamp(pauseS, PauseMinS, PauseMaxS) * 1000;
     step.stabilMs = std::clamp(stabilS, StabilMinS, StabilMaxS) * 1000;
     step.compar = std::clamp(comparUs / ComparStepUs * ComparStepUs, ComparMinUs, ComparMaxUs);
-    emit changed();
+    emit m_settings.changed();
 }
 
 void AcbSettings::setAnimate(bool on) {
     m_settings.ACB_Animate = on;
-    emit changed();
+    emit m_settings.changed();
 }
 
 void AcbSettings::setDefaultMap(bool on) {
     m_settings.ACB_Default_CLB = on;
-    emit changed();
+    emit m_settings.changed();
 }
 
 bool AcbSettings::save() {
@@ -136,7 +136,6 @@ bool AcbSettings::load() {
     }
     read(store);
     emit m_settings.changed();
-    emit changed();
     return true;
 }
 

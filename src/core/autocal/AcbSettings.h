@@ -48,6 +48,7 @@ public:
     AutoCalibration::Setup setup() const;
 
 signals:
+    // Any settings field may have changed (also by a load or the defaults of all settings).
     void changed();
 
 private:

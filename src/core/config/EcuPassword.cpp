@@ -39,6 +39,7 @@ bool EcuPassword::establish(const PasswordBlock &block) {
     m_block = block;
     setLocked(false);
     emit blockChanged();
+    emit established();
     return true;
 }
 

@@ -52,6 +52,8 @@ public:
 signals:
     void lockChanged(bool locked);
     void blockChanged();
+    // A new password was set up (Establish).
+    void established();
     // The connection wants the password window in this mode.
     void windowRequested(EcuPassword::Mode mode);
 

@@ -46,6 +46,12 @@ void KestroMSG_Class::rotate() {
     setTimerRunning(true);
 }
 
+void KestroMSG_Class::restart() {
+    m_entries.clear();
+    m_cursor = -1;
+    rotate();
+}
+
 bool KestroMSG_Class::contains(const QString &text) const {
     return indexOf(text) >= 0;
 }

@@ -31,6 +31,9 @@ public:
     void remove(const QString &text);
     // Timer_Error's step: shows the next queued message, or hides the panel when none is left.
     void rotate();
+    // A newly opened port starts with no messages of the last one: the list is emptied and the
+    // panel refreshed once.
+    void restart();
 
     bool contains(const QString &text) const;
     const QList<Entry> &entries() const { return m_entries; }

@@ -512,7 +512,10 @@ bool ScriptEngine::builtInAction(int code) {
         return true;
     case ScriptAction::EndOfWrite:
         if (condition(ScriptCondition::AutoSaveDue)) {
-            m_requestedOperation = 0;
+            // The save asked for meanwhile is made here; anything else asked for during the
+            // write (a Transmit pressed again) still runs after it.
+            if (m_requestedOperation == ScriptOperation::SaveConfigFile)
+                m_requestedOperation = 0;
             runAction(ScriptAction::SaveConfigFile);
             emit ecuControlsEnabled(m_link.EcuConnected());
         }

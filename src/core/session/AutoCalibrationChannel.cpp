@@ -8,6 +8,10 @@
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
+#include <QPointer>
+
+#include <memory>
+
 AutoCalibrationChannel::AutoCalibrationChannel(EcuChannel &ecu, ConfigChannel &config,
                                                CalibrationChannel &calibration,
                                                Settings_Class &settings, MessagePoster &messages,
@@ -20,7 +24,6 @@ AutoCalibrationChannel::AutoCalibrationChannel(EcuChannel &ecu, ConfigChannel &c
     , m_run(calibration.map()) {
     m_run.setSetup(m_settings.setup());
     const auto followSetup = [this] { m_run.setSetup(m_settings.setup()); };
-    connect(&settings, &Settings_Class::changed, this, followSetup);
     connect(&m_settings, &AcbSettings::changed, this, followSetup);
     config.model().follow(this, [this](const Configuration_Class &c) {
         m_settings.setCylinders(c.Inject_Num);
@@ -80,10 +83,31 @@ void AutoCalibrationChannel::wireExchange() {
 
 bool AutoCalibrationChannel::startStop(bool down) {
     if (!down) {
+        // Stopping never waits: the restored map must go out whatever the answer.
+        if (m_gate && m_run.running())
+            m_gate({});
         m_run.stop();
         return false;
     }
-    if (m_editorOpen || m_mono || !m_ecu.connection().EcuConnected())
+    if (!startAllowed())
+        return false;
+    if (!m_gate)
+        return startNow();
+    // Shared, as the gate may run the step after this call has returned.
+    auto started = std::make_shared<bool>(false);
+    m_gate([this, started, alive = QPointer<AutoCalibrationChannel>(this)] {
+        if (alive)
+            *started = startNow();
+    });
+    return *started;
+}
+
+bool AutoCalibrationChannel::startAllowed() const {
+    return !m_editorOpen && !m_mono && m_ecu.connection().EcuConnected();
+}
+
+bool AutoCalibrationChannel::startNow() {
+    if (!startAllowed() || m_run.running())
         return false;
     m_run.setSetup(m_settings.setup());
     return m_run.start();

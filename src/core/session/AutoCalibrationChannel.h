@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class CalibrationChannel;
 class ConfigChannel;
 class EcuChannel;
@@ -28,8 +30,13 @@ public:
     AcbSettings &settings() { return m_settings; }
 
     // Button_ACB_StartStop: Start while connected and the script editor is closed, Stop while
-    // running. False when nothing was started.
+    // running. False when nothing was started yet: a Start may wait for the gate and starts
+    // once it lets the step through (startDownChanged tells).
     bool startStop(bool down);
+    // What Start and Stop pass first: the configuration file's overwrite question. The gate
+    // runs the step at once, later, or never; an empty step only asks.
+    using Gate = std::function<void(std::function<void()>)>;
+    void setStartStopGate(Gate gate) { m_gate = std::move(gate); }
     // Button_ACB_Script down: Start is refused while the editor is open.
     void setScriptEditorOpen(bool open) { m_editorOpen = open; }
     bool scriptEditorOpen() const { return m_editorOpen; }
@@ -44,12 +51,15 @@ signals:
 
 private:
     void wireExchange();
+    bool startAllowed() const;
+    bool startNow();
 
     EcuChannel &m_ecu;
     ConfigChannel &m_config;
     CalibrationChannel &m_calibration;
     AcbSettings m_settings;
     AutoCalibration m_run;
+    Gate m_gate;
     bool m_editorOpen = false;
     bool m_mono = false;
 };

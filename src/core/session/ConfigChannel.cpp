@@ -17,7 +17,7 @@ ConfigChannel::ConfigChannel(EcuChannel &ecu, QObject *parent)
     , m_transferStatus(ecu.engine(), ecu.link(), m_model, m_transmitNow)
     , m_rcTable(m_model)
     , m_closeGuard({[this] { return m_ecu.connection().EcuConnected(); },
-                    [this] { return int(m_transferStatus.unsentKeys().size()); },
+                    [this] { return m_transferStatus.unwrittenCount(); },
                     [this] { requestFullWrite(); }}) {
     m_rcTable.installHooks(ecu.engine(), ecu.link());
     ConfigScriptHooks::install(ecu.engine(), ecu.link(), m_transfer, m_model);

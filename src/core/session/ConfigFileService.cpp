@@ -14,17 +14,31 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 
 #include <utility>
 
 ConfigFileService::ConfigFileService(const Parts &parts, QObject *parent)
     : QObject(parent)
     , parts_(parts)
-    , file_(parts.model.recordForWriters(), parts.catalogues) {
+    , file_(parts.model.recordForWriters(), parts.catalogues)
+    , overwrite_({[this] { return overwriteDue(); }, [this] { return currentFilePath(); },
+                  [this] {
+                      writePathSettings();
+                      carNumber_.carNumberEdited = false;
+                      takeAsOwnFile();
+                  },
+                  [this](const QString &path) {
+                      if (const auto split = Key_Store::Split_Path(path)) {
+                          takeFileChoice(split->folder, split->name);
+                          setCarNumberText(Key_Store::Strip_Extension(split->name));
+                      }
+                  }}) {
     file_.setRemarkLookup([this](const QString &key) { return remark(key); });
     file_.setTextLookup([this](const QString &key) { return parts_.language.textOnce(key); });
     installOperations();
+    // The file named by the ECU's own car number is that car's.
+    connect(&parts_.transfer, &ConfigTransfer::carNumberDecoded, this,
+            &ConfigFileService::takeAsOwnFile);
     // After a read of the car number the car and owner texts come from its file.
     parts_.transfer.host().readCarAndOwner = [this](const QString &path) {
         file_.setCodePage(parts_.language.codePage());
@@ -147,6 +161,7 @@ bool ConfigFileService::loadErrorRecordsNow() {
     writePathSettings();
     setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
     carNumber_.carNumberEdited = false;
+    takeAsOwnFile();
     emit errorRecordsLoaded(snapshot);
     return true;
 }
@@ -157,23 +172,7 @@ void ConfigFileService::writePathSettings() {
 }
 
 void ConfigFileService::post(const QString &key, const QString &detail) {
-    // A language file may word these; English is the fallback.
-    static const QHash<QString, QString> english{
-        {QStringLiteral("Error_CFG_Save_Failed"),
-         QStringLiteral("The configuration file could not be saved; the previous file is "
-                        "unchanged:")},
-        {QStringLiteral("Error_CFG_History_Failed"),
-         QStringLiteral("The configuration was saved, but its history copy could not be "
-                        "written:")},
-        {QStringLiteral("Error_CFG_Load_Failed"),
-         QStringLiteral("The configuration file could not be read:")},
-        {QStringLiteral("Error_CFG_Path_Not_Saved"),
-         QStringLiteral("The configuration file name could not be written to the settings "
-                        "file:")},
-    };
-    QString text = parts_.language.textOnce(key);
-    if (text.isEmpty())
-        text = english.value(key, key);
+    const QString text = parts_.language.textOnce(key);
     parts_.messages.post(MessagePoster::PlainText,
                          detail.isEmpty() ? text : text + QStringLiteral("\n") + detail,
                          ErrorColour);
@@ -203,7 +202,21 @@ bool ConfigFileService::saveLoaderCopy() {
     return true;
 }
 
+bool ConfigFileService::overwriteDue() const {
+    // Only the file the car number was edited to: a file name the ECU's car number gave is
+    // that car's own.
+    return !askBeforeWriting_.isEmpty() && askBeforeWriting_ == currentFilePath() &&
+           QFileInfo::exists(askBeforeWriting_);
+}
+
 bool ConfigFileService::saveNow() {
+    if (!overwriteDue() && overwrite_.state() == OverwriteQuestion::State::Idle)
+        return writeNow();
+    overwrite_.whenAllowed([this] { writeNow(); });
+    return false;
+}
+
+bool ConfigFileService::writeNow() {
     Settings_Class &settings = parts_.settings;
     QString name = settings.CFG_File_Name;
     if (!CarFileName::isSafeFileName(name))
@@ -227,6 +240,9 @@ bool ConfigFileService::saveNow() {
              path + QStringLiteral("\n") + file_.errorString());
         return false;
     }
+    // The file now holds this car's data: later saves need not ask.
+    carNumber_.carNumberEdited = false;
+    takeAsOwnFile();
     QString error;
     if (!ConfigHistory::makeCopy(path, settings.CFG_File_Path, name, file_.now(), &error))
         post(QStringLiteral("Error_CFG_History_Failed"), error);
@@ -262,6 +278,8 @@ bool ConfigFileService::loadNow() {
     // The car number editor follows the file (a history copy names its original).
     setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
     carNumber_.carNumberEdited = false;
+    // The data came from this file: it is theirs to be saved back.
+    takeAsOwnFile();
     emit loaded();
     return true;
 }
@@ -276,7 +294,25 @@ void ConfigFileService::setCarNumberText(const QString &text) {
         CarNumberRule::apply(text, parts_.model.record().Car_Num, parts_.settings.CFG_File_Path);
     parts_.settings.CFG_File_Name = carNumber_.cfgFileName;
     parts_.transfer.setFileNameKnown(carNumber_.fileNameKnown);
+    // Edited to a file that exists and is not this car's: writing it must be confirmed.
+    const QString path = currentFilePath();
+    askBeforeWriting_ =
+        carNumber_.state == CarNumberRule::FileState::Exists && path != ownFile_ ? path : QString();
     emit carNumberChanged();
+}
+
+void ConfigFileService::showRememberedFile() {
+    setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
+    takeAsOwnFile();
+}
+
+void ConfigFileService::takeAsOwnFile() {
+    ownFile_ = currentFilePath();
+    askBeforeWriting_.clear();
+}
+
+void ConfigFileService::forgetFileName() {
+    parts_.transfer.setFileNameKnown(false);
 }
 
 void ConfigFileService::refreshFileState() {

@@ -3,6 +3,7 @@
 #include "config/CarNumberRule.h"
 #include "config/ConfigFile.h"
 #include "link/ScriptCodes.h"
+#include "session/OverwriteQuestion.h"
 
 #include <QObject>
 
@@ -22,7 +23,7 @@ class Settings_Class;
 // that names the file: which folder and name the dialogs start on, what a choice sets, and
 // when the file is written or read (at once, or between two exchanges while connected).
 // A failed save leaves the old file and its history as they were and says so in the message
-// window.
+// window. A save over another car's file waits for the overwrite question's answer.
 class ConfigFileService : public QObject {
     Q_OBJECT
 public:
@@ -74,7 +75,8 @@ public:
     bool loadErrorRecordsNow();
 
     // Save_Config to CFG_File_Path / CFG_File_Name and its history copy; false when the file
-    // could not be written (a message is posted).
+    // could not be written (a message is posted) or waits for the overwrite question (it is
+    // written once the answer allows).
     bool saveNow();
     // Before a firmware load: the configuration and map into CFG_File_Path/Temp.cfg and its
     // history copy. False (a message is posted, the old Temp.cfg kept) when either fails.
@@ -90,10 +92,18 @@ public:
 
     // Edit_CFG_Car_Num changed.
     void setCarNumberText(const QString &text);
+    // The editor starts on the remembered file's car number; that file is the one the record
+    // was read from at start, so saving to it asks nothing.
+    void showRememberedFile();
     // The file-state label again (the ECU's car number or the folder's files changed); the
     // file name stays as it is.
     void refreshFileState();
     QString carNumberText() const { return carNumber_.text; }
+    // The connection ended: the next car's data must not be saved under this car's name
+    // before a read names its file.
+    void forgetFileName();
+    // Asked before a save writes another car's file, and before auto-calibration Start / Stop.
+    OverwriteQuestion &overwrite() { return overwrite_; }
     CarNumberRule::FileState fileState() const { return carNumber_.state; }
     bool carNumberEdited() const { return carNumber_.carNumberEdited; }
     // The label's text ("" when hidden) and colour.
@@ -109,6 +119,10 @@ signals:
 
 private:
     void installOperations();
+    bool writeNow();
+    bool overwriteDue() const;
+    // The current file holds this data (saved there, read from there, or named by the ECU).
+    void takeAsOwnFile();
     void refreshEcuControls();
     void takeFileChoice(const QString &folder, const QString &name);
     void writePathSettings();
@@ -128,4 +142,9 @@ private:
     std::optional<PendingLoad> pendingLoad_;
     std::optional<PendingLoad> pendingErrorLoad_;
     CarNumberRule::Outcome carNumber_;
+    // The file the data in memory belongs to, and the other car's file the car number was
+    // edited to, until a save there is confirmed.
+    QString ownFile_;
+    QString askBeforeWriting_;
+    OverwriteQuestion overwrite_;
 };

@@ -4,6 +4,7 @@
 #include "config/ConfigTransmitNow.h"
 #include "config/ParamLists.h"
 #include "link/EcuLink.h"
+#include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ constexpr int Started = 2; // percent shown as soon as a transfer starts
 ConfigTransferStatus::ConfigTransferStatus(ScriptEngine &engine, EcuLink &link, ConfigModel &model,
                                            ConfigTransmitNow &transmitNow, QObject *parent)
     : QObject(parent)
-    , m_model(model) {
+    , m_model(model)
+    , m_transmitNow(transmitNow) {
     connect(&engine, &ScriptEngine::statusTextShown, this, [this](const QString &key) {
         if (key == ReceivOn)
             begin(State::Receiving);
@@ -28,9 +30,11 @@ ConfigTransferStatus::ConfigTransferStatus(ScriptEngine &engine, EcuLink &link, 
             finish(State::Received);
     });
     connect(&engine, &ScriptEngine::statusTextRemoved, this, [this](const QString &key) {
-        if (key == Transmission && m_state == State::Transmitting)
+        // The end of a write that was running when Transmit was pressed is not this one's.
+        if (key == Transmission && m_state == State::Transmitting && m_writeStarted)
             finish(State::Transmitted);
     });
+    engine.setOperation(ScriptOperation::WriteConfiguration, [this] { m_writeStarted = true; });
     connect(&link, &EcuLink::goodReply, this, &ConfigTransferStatus::onReply);
     // The watchdog reports a transfer it cut; a lost port ends it too.
     connect(&link, &EcuLink::messagePosted, this, [this](int, const QString &text) {
@@ -50,6 +54,7 @@ ConfigTransferStatus::ConfigTransferStatus(ScriptEngine &engine, EcuLink &link, 
 
 void ConfigTransferStatus::transmitRequested() {
     begin(State::Transmitting);
+    m_writeStarted = false;
 }
 
 QString ConfigTransferStatus::textKey() const {
@@ -73,6 +78,16 @@ QStringList ConfigTransferStatus::unsentKeys() const {
     if (m_transmitNowOn && m_transmitNowOn())
         return {};
     return m_unsent.keys(m_model.record());
+}
+
+int ConfigTransferStatus::unwrittenCount() const {
+    if (!(m_transmitNowOn && m_transmitNowOn()))
+        return int(m_unsent.keys(m_model.record()).size());
+    if (!m_transmitNow.waiting())
+        return 0;
+    // Before anything was read the edited fields are not known; the waiting send still is.
+    const int edited = int(m_unsent.keys(m_model.record()).size());
+    return std::max(edited, 1);
 }
 
 void ConfigTransferStatus::begin(State state) {

@@ -34,6 +34,9 @@ public:
     QString textKey() const;
     int progress() const { return m_progress; } // 0..100
     QStringList unsentKeys() const;
+    // What closing now would lose: the unsent edits, and with "transmit now" on an edit still
+    // waiting for its delayed send.
+    int unwrittenCount() const;
 
     // Expected replies of a whole read and a whole write (car number, both blocks, tables).
     static constexpr int ReadReplies = 7;
@@ -49,8 +52,10 @@ private:
     void onReply();
 
     ConfigModel &m_model;
+    const ConfigTransmitNow &m_transmitNow;
     State m_state = State::Idle;
     int m_replies = 0;
+    bool m_writeStarted = false; // the write Transmit asked for has begun
     int m_progress = 0;
     QString m_failedKey;
     UnsentEdits m_unsent;

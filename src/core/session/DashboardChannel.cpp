@@ -38,6 +38,7 @@ DashboardChannel::DashboardChannel(EcuChannel &ecu, QObject *parent)
             &Dashboard::setEcuControlsEnabled);
     connect(&m_dashboard, &Dashboard::enableEcuControlsRequested, &ecu,
             &EcuChannel::refreshEcuControls);
+    connect(&ecu.link(), &EcuLink::portOpened, &m_messages, &KestroMSG_Class::restart);
     wireEngine();
     wireStatusTexts();
     wireIndicators();

@@ -4,6 +4,8 @@
 #include "config/ConfigModel.h"
 #include "config/Key_Store.h"
 #include "dashboard/Dashboard.h"
+#include "link/EcuConnection.h"
+#include "link/EcuLink.h"
 #include "link/FirmwareLoader.h"
 #include "link/LiveDataDecoder.h"
 #include "link/ScriptCodes.h"
@@ -65,6 +67,9 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_scope = std::make_unique<ScopeChannel>(*m_ecu, *settings_, *m_language, *m_messages);
     m_autoCalibration = std::make_unique<AutoCalibrationChannel>(*m_ecu, *m_config, *m_calibration,
                                                                  *settings_, *m_messages);
+    m_autoCalibration->setStartStopGate([this](std::function<void()> step) {
+        m_configFiles->overwrite().whenAllowed(std::move(step));
+    });
     wireIndicatorTrace();
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
@@ -175,6 +180,11 @@ void KestroSession::wireConfigFiles() {
                     quint16(snapshot[ConfigFile::SnapshotErrorWord].value_or(0)),
                     quint8(snapshot[ConfigFile::SnapshotInjectors].value_or(0)));
             });
+    // A lost connection forgets which file the data belongs to (not the loader's own drop).
+    connect(&m_ecu->connection(), &EcuConnection::notConnectedEntered, this, [this] {
+        if (!m_ecu->link().loaderMode())
+            m_configFiles->forgetFileName();
+    });
     config.setLastFileLoader([this](Configuration_Class &) {
         m_calibration->startUp();
         m_configFiles->loadAtStart();
@@ -237,12 +247,7 @@ void KestroSession::load() {
 }
 
 void KestroSession::reportUnreadableSettings() {
-    // A language file may word it; English is the fallback.
-    QString text = m_language->textOnce(u"Error_INI_Not_Understood");
-    if (text.isEmpty())
-        text = QStringLiteral("The settings file %1 could not be read in full. Settings that "
-                              "could not be read start from their defaults; the file is kept "
-                              "as %2 before the settings are saved.");
+    const QString text = m_language->textOnce(u"Error_INI_Not_Understood");
     const QString path = QDir::toNativeSeparators(settings_->settingsPath());
     m_messages->post(MessagePoster::PlainText, text.arg(path, Key_Store::backupPathFor(path)),
                      UnreadableFileColour);

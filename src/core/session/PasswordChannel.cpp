@@ -27,6 +27,10 @@ PasswordChannel::PasswordChannel(EcuChannel &ecu, ConfigChannel &config,
 
 void PasswordChannel::useSettings(Settings_Class *settings) {
     m_password.setAskWithoutPassword([settings] { return settings && settings->CheckPassword; });
+    // A car given a password is checked from now on, also once its password is gone.
+    if (settings)
+        connect(&m_password, &EcuPassword::established, settings,
+                [settings] { settings->set(&Settings_Class::CheckPassword, true); });
 }
 
 void PasswordChannel::installHooks() {

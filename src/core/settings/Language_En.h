@@ -14,7 +14,7 @@ public:
         const char *text;
     };
 
-    static constexpr int PartCount = 9;
+    static constexpr int PartCount = 10;
     static std::span<const Entry> part(int index);
     static int entryCount();
 

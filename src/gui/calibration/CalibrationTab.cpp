@@ -135,12 +135,13 @@ void CalibrationTab::build() {
     m_grid->setFocusPolicy(Qt::NoFocus);
     const QString gridText = session().language().text(u"Label_CLB_Grid");
     m_grid->setText(gridText.isEmpty() ? QStringLiteral("Grid") : gridText);
-    m_grid->setChecked(settings.CLB_View_Grid);
-    m_picture->setGridVisible(settings.CLB_View_Grid);
-    connect(m_grid, &QCheckBox::toggled, this, [this](bool on) {
-        session().settings().CLB_View_Grid = on;
+    // The Settings tab has a box for the same setting; both follow it.
+    settings.follow(&Settings_Class::CLB_View_Grid, this, [this](bool on) {
+        m_grid->setChecked(on);
         m_picture->setGridVisible(on);
     });
+    connect(m_grid, &QCheckBox::toggled, this,
+            [this](bool on) { session().settings().set(&Settings_Class::CLB_View_Grid, on); });
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Label_CLB_Status"));
@@ -217,14 +218,6 @@ void CalibrationTab::showOffsets() {
 
 void CalibrationTab::showBusy(bool busy) {
     m_progress->setVisible(busy);
-}
-
-void CalibrationTab::showEvent(QShowEvent *event) {
-    TabPage::showEvent(event);
-    // The grid setting also has a box on the Settings tab.
-    const bool grid = session().settings().CLB_View_Grid;
-    m_grid->setChecked(grid);
-    m_picture->setGridVisible(grid);
 }
 
 bool CalibrationTab::pageKeyPressed(QKeyEvent *event) {

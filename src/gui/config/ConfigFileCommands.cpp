@@ -2,7 +2,6 @@
 
 #include "config/ConfigTransfer.h"
 #include "config/Configuration_Class.h"
-#include "config/Key_Store.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/KestroSession.h"
@@ -54,7 +53,7 @@ ConfigFileCommands::ConfigFileCommands(KestroSession &session, TForm_KestroGAS &
     for (auto signal : {&ConfigTransfer::carNumberDecoded, &ConfigTransfer::carNumberChanged})
         connect(&config.transfer(), signal, this, [this] { files_.refreshFileState(); });
     // The editor starts on the remembered file's car number.
-    files_.setCarNumberText(Key_Store::Strip_Extension(session_.settings().CFG_File_Name));
+    files_.showRememberedFile();
     showDateSave();
 }
 

@@ -28,21 +28,21 @@ UnsentCloseQuestion::UnsentCloseQuestion(KestroSession &session, TForm_KestroGAS
 }
 
 void UnsentCloseQuestion::ask(int unsentCount) {
-    const QString text =
-        unsentCount == 1
-            ? QStringLiteral("1 change is not written to the ECU.")
-            : QStringLiteral("%1 changes are not written to the ECU.").arg(unsentCount);
+    const Language &language = m_session.language();
+    const QString text = unsentCount == 1
+                             ? language.text(u"Error_Unsent_Close_One")
+                             : language.text(u"Error_Unsent_Close_Many").arg(unsentCount);
     auto *box = new QMessageBox(QMessageBox::Question, m_window.windowTitle(), text,
                                 QMessageBox::NoButton, &m_window);
     box->setObjectName(QStringLiteral("MessageBox_CFG_Unsent_Close"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *write = box->addButton(QStringLiteral("Write now"), QMessageBox::AcceptRole);
+    QPushButton *write =
+        box->addButton(language.text(u"Button_Unsent_Write"), QMessageBox::AcceptRole);
     write->setObjectName(QStringLiteral("Button_Unsent_Write"));
     QPushButton *close =
-        box->addButton(QStringLiteral("Close anyway"), QMessageBox::DestructiveRole);
+        box->addButton(language.text(u"Button_Unsent_Close"), QMessageBox::DestructiveRole);
     close->setObjectName(QStringLiteral("Button_Unsent_Close"));
-    QPushButton *cancel = box->addButton(m_session.language().text(QStringLiteral("Error_Cancel")),
-                                         QMessageBox::RejectRole);
+    QPushButton *cancel = box->addButton(language.text(u"Error_Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Button_Unsent_Cancel"));
     box->setDefaultButton(write);
     box->setEscapeButton(cancel);

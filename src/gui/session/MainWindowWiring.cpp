@@ -6,6 +6,7 @@
 #include "calibration/CalibrationLivePanels.h"
 #include "calibration/CorrectionTablesPanel.h"
 #include "config/ConfigFileCommands.h"
+#include "config/OverwriteQuestionView.h"
 #include "config/PrimingBandsView.h"
 #include "config/ServiceTimeGroup.h"
 #include "config/UnsentCloseQuestion.h"
@@ -208,6 +209,7 @@ void MainWindowWiring::wireConfiguration() {
     new PrimingBandsView(m_session, m_window, this);
     ServiceTimeGroup::addTo(m_session, m_window);
     new UnsentCloseQuestion(m_session, m_window);
+    new OverwriteQuestionView(m_session, m_window);
 }
 
 void MainWindowWiring::wireLoader() {

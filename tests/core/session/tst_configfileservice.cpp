@@ -12,6 +12,7 @@
 #include "link/LiveData.h"
 #include "link/ScriptEngine.h"
 #include "session/ConfigFileService.h"
+#include "session/OverwriteQuestion.h"
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
@@ -385,6 +386,84 @@ private slots:
         QCOMPARE(rig.service.fileState(), CarNumberRule::FileState::Current);
         QVERIFY(!rig.service.carNumberEdited());
         QCOMPARE(rig.settings.CFG_File_Name, QStringLiteral("ab123.cfg"));
+    }
+
+    // The car number edited to another car's file: the save waits for the question.
+    void overwriteAsksBeforeReplacingAnotherCarsFile_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("otherName"); // after No; empty: the dialog was cancelled
+        QTest::addColumn<QString>("writtenTo");
+        QTest::newRow("yes") << true << QString() << "OTHER.cfg";
+        QTest::newRow("no, no other name") << false << QString() << QString();
+        QTest::newRow("no, a new name") << false << "NEW1.cfg"
+                                        << "NEW1.cfg";
+        QTest::newRow("no, yet another car's file, then yes") << false << "THIRD.cfg"
+                                                              << "THIRD.cfg";
+    }
+    void overwriteAsksBeforeReplacingAnotherCarsFile() {
+        QFETCH(bool, yes);
+        QFETCH(QString, otherName);
+        QFETCH(QString, writtenTo);
+        Rig rig;
+        rig.record.Car_Num = QStringLiteral("AB123");
+        const QByteArray other = "RPM_Sensitiv 77 {}\r\n";
+        for (const char *name : {"OTHER.cfg", "THIRD.cfg"}) {
+            QFile file(rig.cfg(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(other);
+        }
+        OverwriteQuestion &question = rig.service.overwrite();
+        QSignalSpy asked(&question, &OverwriteQuestion::questionWanted);
+        QSignalSpy nameWanted(&question, &OverwriteQuestion::otherNameWanted);
+        rig.service.setCarNumberText(QStringLiteral("OTHER"));
+        QVERIFY(!rig.service.saveNow());
+        // A second save (the auto-save after a write) waits for the same answer.
+        QVERIFY(!rig.service.saveNow());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(0).toString(), rig.cfg(QStringLiteral("OTHER.cfg")));
+        QCOMPARE(readAll(rig.cfg(QStringLiteral("OTHER.cfg"))), other);
+
+        question.answer(yes);
+        if (!yes) {
+            QCOMPARE(nameWanted.size(), 1);
+            question.otherNameChosen(otherName.isEmpty() ? QString() : rig.cfg(otherName));
+            if (otherName == QLatin1String("THIRD.cfg")) {
+                QCOMPARE(asked.size(), 2);
+                question.answer(true);
+            }
+        }
+        QCOMPARE(question.state(), OverwriteQuestion::State::Idle);
+        for (const char *name : {"OTHER.cfg", "THIRD.cfg", "NEW1.cfg"}) {
+            const QString path = rig.cfg(QLatin1String(name));
+            if (writtenTo == QLatin1String(name))
+                QVERIFY(readAll(path).contains("Date_Save"));
+            else if (QFile::exists(path))
+                QCOMPARE(readAll(path), other);
+        }
+        if (writtenTo.isEmpty()) {
+            // Still the other car's file: the next save asks again.
+            QVERIFY(!rig.service.saveNow());
+            QCOMPARE(asked.size(), 2);
+        } else {
+            QCOMPARE(rig.settings.CFG_File_Name, writtenTo);
+            QVERIFY(rig.service.saveNow());
+        }
+    }
+
+    // A new car's own file, once saved, is written again without a question.
+    void ownNewFileIsNotAskedAbout() {
+        Rig rig;
+        rig.record.Car_Num = QStringLiteral("AB123");
+        QSignalSpy asked(&rig.service.overwrite(), &OverwriteQuestion::questionWanted);
+        rig.service.setCarNumberText(QStringLiteral("NEW2"));
+        QVERIFY(rig.service.saveNow());
+        QVERIFY(rig.service.saveNow());
+        rig.service.setCarNumberText(QStringLiteral("ab123"));
+        QFile file(rig.cfg(QStringLiteral("ab123.cfg")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(rig.service.saveNow());
+        QVERIFY(asked.isEmpty());
     }
 };
 

@@ -29,10 +29,11 @@ class TestLanguage : public QObject {
     Q_OBJECT
 private slots:
     void builtinTableHasAllParts() {
-        const QList<int> sizes{700, 12, 8, 15, 20, 23, 12, 4, 6};
+        // The window tables, then the texts of this program's own controls and remarks.
+        const QList<int> sizes{700, 12, 8, 15, 20, 23, 12, 4, 6, 55};
         for (int i = 0; i < Language_En::PartCount; ++i)
             QCOMPARE(int(Language_En::part(i).size()), sizes[i]);
-        QCOMPARE(Language_En::entryCount(), 800);
+        QCOMPARE(Language_En::entryCount(), 800 + sizes.last());
     }
 
     void builtinLookup_data() {
@@ -46,9 +47,9 @@ private slots:
                                            << "Font setting";
         QTest::newRow("quoted") << "Memo_ERR_OK"
                                 << "Errors are not present. The ECU works normally.";
-        QTest::newRow("no built-in text") << "Window_MSG"
-                                          << "";
-        QTest::newRow("keys compare exactly") << "No_port"
+        QTest::newRow("program's own text") << "Window_MSG"
+                                            << "Message";
+        QTest::newRow("keys compare exactly") << "NO_PORT"
                                               << "";
         QTest::newRow("capital key") << "No_Port"
                                      << "No port";
@@ -144,8 +145,9 @@ private slots:
         Language language;
         language.setFolder(TestPaths::sourceDir() + "/Language");
         QCOMPARE(language.textIn("German", u"Language_Rem"), QString("Sprache"));
-        QCOMPARE(language.textIn("German", u"Error_Message"), QString("Message"));
-        QCOMPARE(language.textIn("English", u"Language_Rem"), QString());
+        QCOMPARE(language.textIn("German", u"Error_Message"), QString("Meldung"));
+        QCOMPARE(language.textIn("English", u"Language_Rem"), QString("Language"));
+        QCOMPARE(language.textIn("German", u"Nothing_Like_This"), QString());
     }
 
     void englishNeverReadsAFile() {
@@ -155,7 +157,7 @@ private slots:
         language.setFolder(dir.path());
         language.load();
         QCOMPARE(language.text(u"Error_Yes"), QString("Yes"));
-        QCOMPARE(language.text(u"Window_MSG"), QString());
+        QCOMPARE(language.text(u"Window_MSG"), QString("Message"));
     }
 
     void batchReadsTheFileOnce() {

@@ -1,6 +1,7 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "config/ConfigModel.h"
+#include "config/ConfigTransmitNow.h"
 #include "link/EcuConnection.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigTransferStatus.h"
@@ -13,24 +14,26 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
 
 constexpr int SensitivityParam = 70;
+constexpr int InjectRangeParam = 82;
 constexpr int ConfigurationPage = 1;
 const QString Question = QStringLiteral("MessageBox_CFG_Unsent_Close");
 
 // The real session and main window against a simulated 8.30 ECU with a sensitivity of its
 // own; edits wait for Transmit (the setting Transmit_Now is off).
 struct Program : AssembledProgram {
-    Program() {
+    explicit Program(const QByteArray &settings = "Transmit_Now False\r\n") {
         EcuIdentity identity = EcuIdentity::forModel(8);
         identity.firmwareVersion = QStringLiteral("8.30");
         identity.firmwareDate = QStringLiteral("2022.03.14");
         ecu().setIdentity(identity);
         ecu().setParameter(SensitivityParam, 0x01, 0x2C);
-        start("Transmit_Now False\r\n");
+        start(settings);
     }
 
     ConfigChannel &config() { return session->config(); }
@@ -182,6 +185,31 @@ private slots:
         QVERIFY(!p.window->isVisible());
         QVERIFY(asked.isEmpty());
         QVERIFY(!p.question());
+    }
+
+    // With "transmit now" on, an edit still inside its delayed send is not written yet either.
+    void editWaitingForItsDelayedSendAsks() {
+        Program p("Transmit_Now True\r\n");
+        p.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.window.get()) || p.window->windowActivated());
+        QVERIFY(p.connectedAndRead());
+        auto *range = p.child<QSpinBox>("UpDown_CFG_Inject_Range");
+        QTRY_VERIFY_WITH_TIMEOUT(range->isEnabled(), 5000);
+        const QByteArray before = p.ecu().parameter(InjectRangeParam);
+        range->setValue(range->value() == 25 ? 26 : 25);
+        QVERIFY(p.config().transmitNow().waiting());
+        QSignalSpy asked(&p.guard(), &UnsentCloseGuard::questionWanted);
+        p.closeBy(true);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(p.window->isVisible());
+        QTRY_VERIFY(p.question() && p.question()->isVisible());
+        QVERIFY(p.answer("Button_Unsent_Cancel"));
+        // Once the edit has gone out, nothing is lost by closing.
+        QTRY_VERIFY_WITH_TIMEOUT(p.ecu().parameter(InjectRangeParam) != before, 10000);
+        QTRY_VERIFY(!p.config().transmitNow().waiting());
+        p.closeBy(true);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!p.window->isVisible());
     }
 };
 
