@@ -264,6 +264,8 @@ void AboutTab::applyTexts() {
 void AboutTab::layOutBoxes() {
     const Settings_Class &s = session().settings();
     GroupBox_About_Technic->setVisible(s.Tech_Box_Show);
+    if (const auto alignment = FirmBoxLayout::alignmentOf(s.Tech_Text_Align))
+        Label_About_Technic->setAlignment((*alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
     GroupBox_About_KestroAddress->setVisible(s.Firm_Box_Show);
     GroupBox_About_KestroAddress->setTitle(s.Firm_Box_Name);
     const FirmBoxLayout::Result layout =

@@ -28,10 +28,6 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QByteArray readIni() const {
-        QFile file(iniPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     std::unique_ptr<Settings_Class> settings(const QString &name = QStringLiteral("Demo")) {
         return std::make_unique<Settings_Class>(iniPath(), dir_.path(), name);
     }
@@ -251,7 +247,9 @@ private slots:
         QCOMPARE(s->Font_Style, FontStyle());
         QCOMPARE(s->Font_Color, QString("clBlack"));
         QCOMPARE(s->Graph_Data_Size, 0);
-        QVERIFY(readIni().contains("English_N Tahoma"));
+        Key_Store store;
+        QVERIFY(store.Store_Open(iniPath()));
+        QCOMPARE(store.Store_Find("English_N")->value, QString("Tahoma"));
     }
 
     // A language change takes that language's font name and character set before anything is
@@ -269,10 +267,11 @@ private slots:
         QCOMPARE(s->Font_Size, 13);
         QCOMPARE(s->Font_Color, QString("clNavy"));
         QVERIFY(s->writeAtExit());
-        const QByteArray file = readIni();
-        QVERIFY(file.contains("English_N Arial"));
-        QVERIFY(file.contains("Deutsch_N Verdana"));
-        QVERIFY(!file.contains("Deutsch_N Arial"));
+        Key_Store store;
+        QVERIFY(store.Store_Open(iniPath()));
+        QCOMPARE(store.Store_Find("English_N")->value, QString("Arial"));
+        QCOMPARE(store.Store_Find("Deutsch_N")->value, QString("Verdana"));
+        QCOMPARE(store.Store_Find("Deutsch_C")->value, QString("238"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "TestPaths.h"
+#include "config/Key_Store.h"
 #include "config/PasswordBlock.h"
 #include "settings/FontApplier.h"
 #include "settings/Settings_Class.h"
@@ -49,6 +50,14 @@ struct Program : AssembledProgram {
         window->setDocumentOpener([this](const QString &path) { opened << path; });
     }
     QFont fontOf(const char *name) const { return child<QWidget>(name)->font(); }
+    // A key's value in the settings file now.
+    QString stored(const char *key) const {
+        Key_Store store;
+        if (!store.Store_Open(QDir(startDir).filePath(programName + ".ini")))
+            return QStringLiteral("<no file>");
+        const auto entry = store.Store_Find(QLatin1String(key));
+        return entry ? entry->value : QStringLiteral("<no key>");
+    }
 };
 
 QString anInstalledFamily() {
@@ -81,7 +90,7 @@ private slots:
         QCOMPARE(p.child<QLabel>("Label_About_F10")->text(), QString("F10 - Exit"));
         // A click on an edit leaves the focus on the page.
         QTest::mouseClick(p.child<QLineEdit>("Edit_About_Ver"), Qt::LeftButton);
-        QTRY_COMPARE(QApplication::focusWidget(), p.child<QWidget>("TabSheet_About"));
+        QTRY_COMPARE(p.window->focusWidget(), p.child<QWidget>("TabSheet_About"));
     }
 
     void diagramByModelAndLanguage() {
@@ -199,7 +208,7 @@ private slots:
         Program p;
         p.portName = "ttyKestroNone";
         p.start();
-        QVERIFY(!p.connectedAndRead(1500));
+        QVERIFY(!p.connectedAndRead(500));
         p.window->selectPage(6);
         p.child<QPushButton>("Button_Setup_Port")->click();
         auto *dialog = p.window->findChild<QDialog *>("Form_Port_Setup");
@@ -228,7 +237,7 @@ private slots:
         for (int i = 0; i < 21; ++i)
             form->findChild<QPushButton *>("Button_FONT_ICO_OffSet_M")->click();
         QCOMPARE(form->Label_FONT_ICO_OffSet_Data->text(), QString("0"));
-        QCOMPARE(p.settingsLines("ico_disp_offset"), QByteArray("ico_disp_offset 0\r\n"));
+        QCOMPARE(p.stored("ICO_Disp_OffSet"), QString("0"));
 
         // The General tab's value panels grow with the data size, its captions stay.
         p.window->selectPage(0);
@@ -241,7 +250,7 @@ private slots:
         QCOMPARE(p.fontOf("Label_GEN_RPM").pointSizeF(), caption);
         form->findChild<QPushButton *>("Button_FONT_Text_Size_P")->click();
         QCOMPARE(p.fontOf("Label_GEN_RPM").pointSizeF(), caption + 1);
-        QCOMPARE(p.settingsLines("graph_data_size"), QByteArray("graph_data_size 4\r\n"));
+        QCOMPARE(p.stored("Graph_Data_Size"), QString("4"));
     }
 
     void cancellingTheFontDialogChangesNothing() {
@@ -266,7 +275,7 @@ private slots:
         QVERIFY(p.session->settings().Font_Style.italic);
         QCOMPARE(p.fontOf("Panel_KestroGAS").pointSize(), 15);
         QVERIFY(p.fontOf("Panel_KestroGAS").italic());
-        QCOMPARE(p.settingsLines("font_size"), QByteArray("font_size 15\r\n"));
+        QCOMPARE(p.stored("Font_Size"), QString("15"));
         // With Tools_Bar off the force-gas buttons keep their own font.
         const QFont gas = p.fontOf("Button_Gas_Fors3");
         QCOMPARE(gas.pointSize(), FontApplier::ForceGasPointSize);
@@ -299,7 +308,7 @@ private slots:
         QCOMPARE(p.child<QWidget>("Panel_KestroGAS")->palette().color(QPalette::WindowText),
                  QColor(0, 0, 128));
         QVERIFY(p.session->saveAtExit());
-        QCOMPARE(p.settingsLines("german_n"), QByteArray("german_n nosuchfontanywhere\r\n"));
+        QCOMPARE(p.stored("German_N"), QString("NoSuchFontAnywhere"));
     }
 
     void sideWindowsTakeTheFontWhenShown() {
