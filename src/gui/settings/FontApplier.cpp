@@ -181,6 +181,8 @@ void FontApplier::applyDisplaySizes() const {
             continue;
         const auto controls = sheet->findChildren<QWidget *>();
         for (QWidget *control : controls) {
+            if (FontGroups::sizeGroup(control->objectName()) == FontGroups::Size::None)
+                continue;
             const int step = FontGroups::sizeOffset(control->objectName(), text, data);
             const bool leaf = qobject_cast<QLabel *>(control) ||
                               qobject_cast<QLineEdit *>(control) ||
