@@ -18,8 +18,9 @@ int main(int argc, char *argv[]) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     const AppState state = AppState::fromProcess(QString::fromLocal8Bit(argv[0]));
+    // The task-bar title (Title_Text and the version) is the main window's icon text: a display
+    // name would be appended to every window's caption.
     app.setApplicationName(QStringLiteral("KestroGAS"));
-    app.setApplicationDisplayName(state.applicationTitle());
 
     std::unique_ptr<KestroSession> session;
     std::unique_ptr<TForm_KestroGAS> window;

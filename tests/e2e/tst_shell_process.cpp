@@ -21,7 +21,8 @@ private:
     QTemporaryDir work_;
     QTemporaryDir sockets_;
 
-    std::unique_ptr<QProcess> start() {
+    // program: the name it is started by (a link to the executable names another edition).
+    std::unique_ptr<QProcess> start(const QString &program = {}) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -30,7 +31,8 @@ private:
         env.insert("TMPDIR", sockets_.path());
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(work_.path());
-        process->setProgram(TestPaths::binaryDir() + "/src/KestroGAS");
+        process->setProgram(program.isEmpty() ? TestPaths::binaryDir() + "/src/KestroGAS"
+                                              : program);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start();
         return process;
@@ -90,6 +92,30 @@ private slots:
         ::kill(static_cast<pid_t>(second->processId()), SIGINT);
         QVERIFY(second->waitForFinished(StartMs));
         QCOMPARE(second->exitCode(), 0);
+    }
+
+    // One copy of each edition: a second Quindral closes the first, KestroGAS runs on.
+    void twoEditionsRunSideBySide() {
+        const QString edition = work_.filePath("Quindral");
+        QFile::remove(edition);
+        QVERIFY(QFile::link(TestPaths::binaryDir() + "/src/KestroGAS", edition));
+        auto kestro = start();
+        QVERIFY(waitUntilRunning(1));
+        auto first = start(edition);
+        QVERIFY(waitUntilRunning(2));
+        QSignalSpy firstFinished(first.get(), &QProcess::finished);
+        auto second = start(edition);
+        QVERIFY(firstFinished.wait(StartMs));
+        QCOMPARE(first->exitCode(), 0);
+        QVERIFY(QFile::exists(work_.filePath("Quindral.ini")));
+        QVERIFY(waitUntilRunning(2));
+        QCOMPARE(kestro->state(), QProcess::Running);
+        QCOMPARE(second->state(), QProcess::Running);
+        for (QProcess *process : {kestro.get(), second.get()}) {
+            ::kill(static_cast<pid_t>(process->processId()), SIGINT);
+            QVERIFY(process->waitForFinished(StartMs));
+            QCOMPARE(process->exitCode(), 0);
+        }
     }
 };
 

@@ -14,10 +14,11 @@ AssembledProgram::AssembledProgram(const QString &folder)
 AssembledProgram::~AssembledProgram() = default;
 
 void AssembledProgram::start(const QByteArray &moreSettings) {
-    write(QStringLiteral("Demo.ini"),
-          "Port_Name SIM\r\nSearch_Port False\r\nSimulator_ON True\r\n" + moreSettings);
+    write(programName + QStringLiteral(".ini"),
+          "Port_Name " + portName + "\r\nSearch_Port False\r\nSimulator_ON True\r\n" +
+              moreSettings);
     simulator.setFastMode(true);
-    session = std::make_unique<KestroSession>(AppState(startDir, QStringLiteral("Demo")));
+    session = std::make_unique<KestroSession>(AppState(startDir, programName));
     session->load();
     window = std::make_unique<TForm_KestroGAS>(*session);
     new MainWindowWiring(*session, *window);
@@ -39,7 +40,7 @@ bool AssembledProgram::connectedAndRead(int timeoutMs) const {
 }
 
 QByteArray AssembledProgram::settingsLines(const char *prefix) const {
-    QFile file(QDir(startDir).filePath(QStringLiteral("Demo.ini")));
+    QFile file(QDir(startDir).filePath(programName + QStringLiteral(".ini")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray wanted = QByteArray(prefix).toLower();

@@ -38,6 +38,10 @@ public:
 
     QTemporaryDir dir;
     const QString startDir;
+    // The executable's base name: it names the settings file and chooses the edition.
+    QString programName = QStringLiteral("Demo");
+    // Port_Name of the settings file start() writes.
+    QByteArray portName = "SIM";
     std::unique_ptr<KestroSession> session;
     std::unique_ptr<TForm_KestroGAS> window;
     SimulatorPortSource simulator;

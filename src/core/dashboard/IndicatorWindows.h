@@ -76,7 +76,13 @@ public:
     explicit IndicatorWindows(QObject *parent = nullptr);
 
     // ICO_Disp_OffSet: the frame around the panels, also the place of a new window.
-    void setOffset(int offset) { m_offset = offset; }
+    // ICO_Disp_OffSet: the open windows lay themselves out again.
+    void setOffset(int offset) {
+        if (offset == m_offset)
+            return;
+        m_offset = offset;
+        emit offsetChanged();
+    }
     int offset() const { return m_offset; }
     // Texts by key, and the live cells of the correction tables (windows 10 to 12).
     void setTextLookup(std::function<QString(const QString &)> tr) { m_tr = std::move(tr); }
@@ -140,6 +146,7 @@ signals:
     void placeChanged(int n);
     // The open windows write their values again (shownValue).
     void valuesChanged();
+    void offsetChanged();
 
 private:
     struct Window {

@@ -49,6 +49,7 @@ public:
     QString portName() const { return m_portName; }
     // Whether a port name is listed by the system (the port catalogue).
     void setPortListedCheck(std::function<bool(const QString &)> check);
+    bool isPortListed(const QString &name) const { return m_portListed && m_portListed(name); }
     // EcuConnected and the port search's running state, owned by the connection.
     void setConnectedQuery(std::function<bool()> query);
     void setPortSearchQuery(std::function<bool()> query);

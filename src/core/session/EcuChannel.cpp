@@ -98,3 +98,12 @@ void EcuChannel::start() {
     if (!m_link.port()->isOpen())
         m_engine.startConnectScript();
 }
+
+void EcuChannel::choosePort(const QString &name) {
+    if (m_settings)
+        m_settings->set(&Settings_Class::Port_Name, name);
+    else
+        m_link.setPortName(name);
+    if (m_link.isPortListed(name))
+        m_link.reopenIfListed();
+}

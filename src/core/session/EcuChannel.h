@@ -37,6 +37,9 @@ public:
     // The start-up step: the port search, or the configured port (opened when listed, else
     // the connect request waits until it is).
     void start();
+    // The port set-up chose a port: it becomes Port_Name and, when the system lists it, the
+    // open port is closed and the new one opened now.
+    void choosePort(const QString &name);
 
     PortRouter &port() { return m_port; }
     EcuLink &link() { return m_link; }

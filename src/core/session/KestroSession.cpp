@@ -19,6 +19,7 @@
 #include "session/PrimingChannel.h"
 #include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
+#include "settings/FontChoices.h"
 #include "settings/Language.h"
 #include "settings/LanguageSettings.h"
 #include "settings/MessagePoster.h"
@@ -52,7 +53,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     , m_config(std::make_unique<ConfigChannel>(*m_ecu))
     , m_calibration(std::make_unique<CalibrationChannel>(*m_ecu, *m_config, *settings_))
     , m_password(std::make_unique<PasswordChannel>(
-          *m_ecu, *m_config, QDir(app.startDir()).filePath(QStringLiteral("Passwords.txt")))) {
+          *m_ecu, *m_config, QDir(app.startDir()).filePath(QStringLiteral("Passwords.txt"))))
+    , m_fonts(std::make_unique<FontChoices>(*settings_)) {
     // The language folder of the start folder; every settings load applies the language.
     LanguageSettings::attach(*settings_, *m_language, app_.startDir());
     m_ecu->wireTextsAndMessages(*m_language, *m_messages);

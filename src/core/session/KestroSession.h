@@ -14,6 +14,7 @@ class ConfigFileService;
 class DashboardChannel;
 class EcuChannel;
 class FirmwareLoader;
+class FontChoices;
 class Language;
 class MessagePoster;
 class PasswordChannel;
@@ -70,6 +71,8 @@ public:
     PasswordChannel &password() { return *m_password; }
     // Priming time and dry start by engine temperature, and their band window.
     PrimingChannel &priming() { return *m_priming; }
+    // The program font and the display sizes of the font window.
+    FontChoices &fonts() { return *m_fonts; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -99,4 +102,5 @@ private:
     std::unique_ptr<PasswordChannel> m_password;
     std::unique_ptr<PrimingChannel> m_priming;
     std::unique_ptr<ScopeChannel> m_scope;
+    std::unique_ptr<FontChoices> m_fonts;
 };

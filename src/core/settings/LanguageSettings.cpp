@@ -33,6 +33,9 @@ void LanguageSettings::chooseLanguage(Settings_Class &settings, Language &langua
                                       const QString &name) {
     settings.English_Menu = false;
     settings.Language = name;
+    // The new language's own font, so the exit write does not store the old one under its
+    // keys; size, style and colour stay as chosen.
+    settings.readLanguageFont();
     language.setEnglishMenu(false);
     language.setLanguage(name);
 }

@@ -1,5 +1,6 @@
 #include "Settings_Class.h"
 
+#include "Branding.h"
 #include "config/Key_Store.h"
 
 #include <QDir>
@@ -10,8 +11,6 @@
 namespace {
 
 using RemarkFn = std::function<QString(const QString &)>;
-
-const QString EditionName = QStringLiteral("Quindral");
 
 void readText(Key_Store &store, const char *key, QString &field) {
     if (const auto entry = store.Store_Find(QLatin1String(key)))
@@ -57,7 +56,7 @@ QString Settings_Class::defaultPortName() {
 }
 
 bool Settings_Class::isBuiltInEdition() const {
-    return programName_.compare(EditionName, Qt::CaseInsensitive) == 0;
+    return Branding::isEdition(programName_);
 }
 
 void Settings_Class::addSection(Section section) {
@@ -126,6 +125,8 @@ void Settings_Class::setDefaults() {
     Firm_eMail_Top = Firm_eMail_Left = Firm_eMail_Width = 0;
     Firm_Site_Data = Firm_Site_Align = QString();
     Firm_Site_Top = Firm_Site_Left = Firm_Site_Width = 0;
+    if (isBuiltInEdition())
+        Branding::applyEditionTexts(*this);
 
     Port_Name = defaultPortName();
     Language = QStringLiteral("English");
@@ -260,12 +261,27 @@ void Settings_Class::readCommonKeys(Key_Store &store) {
     if (const auto style = store.Store_Find(QStringLiteral("Font_Style")))
         Font_Style = FontStyle::fromText(style->value);
     readText(store, "Font_Color", Font_Color);
-    readInt(store, "Graph_Text_Size", Graph_Text_Size);
-    readInt(store, "Graph_Data_Size", Graph_Data_Size);
+    readInt(store, "Graph_Text_Size", Graph_Text_Size, GraphSizeMin, GraphSizeMax);
+    readInt(store, "Graph_Data_Size", Graph_Data_Size, GraphSizeMin, GraphSizeMax);
     readInt(store, "ICO_Disp_OffSet", ICO_Disp_OffSet, IcoOffsetMin, IcoOffsetMax);
-    // The font of the language now set.
-    readText(store, (Language + QStringLiteral("_N")).toLatin1().constData(), Language_FontName);
-    readInt(store, (Language + QStringLiteral("_C")).toLatin1().constData(), Language_FontChar);
+    readLanguageFont(store);
+}
+
+void Settings_Class::readLanguageFont(Key_Store &store) {
+    if (const auto name = store.Store_Find(Language + QStringLiteral("_N")))
+        Language_FontName = name->value;
+    if (const auto charSet = store.Store_Get_Int(Language + QStringLiteral("_C")))
+        Language_FontChar = *charSet;
+}
+
+bool Settings_Class::readLanguageFont() {
+    Key_Store store(codePage_);
+    if (!store.Store_Open(path_))
+        return false;
+    readLanguageFont(store);
+    store.Store_Close();
+    emit changed();
+    return true;
 }
 
 void Settings_Class::readTraceKeys(Key_Store &store) {

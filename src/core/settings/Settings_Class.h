@@ -170,6 +170,9 @@ public:
     static constexpr int DelayCompensationMin = 1, DelayCompensationMax = 999;
     static constexpr int AveragingNumMin = 1, AveragingNumMax = 100;
     static constexpr int IcoOffsetMin = 0, IcoOffsetMax = 20;
+    // The graphic text and data sizes step without a limit in the font window; a hand-edited
+    // file is held to a range that still gives readable fonts.
+    static constexpr int GraphSizeMin = -40, GraphSizeMax = 40;
     // Window and picture positions and sizes read from the file stay in this range, so no
     // geometry sum can overflow.
     static constexpr int PositionLimit = 32767;
@@ -196,6 +199,9 @@ public:
     // Reads the file if it exists (the defaults stay otherwise); true when it was read.
     bool load();
     void read(Key_Store &store);
+    // The font name and character set the file keeps for the language now set (<Language>_N,
+    // <Language>_C); fields the file lacks keep their values. False without a file.
+    bool readLanguageFont();
     // True when the file existed at start or has been written since (enables Load).
     bool fileFound() const { return fileFound_; }
     // False when the file last read was no clean settings text (binary data, a broken
@@ -256,6 +262,7 @@ private:
     void readAboutKeys(Key_Store &store);
     void readCommonKeys(Key_Store &store);
     void readTraceKeys(Key_Store &store);
+    void readLanguageFont(Key_Store &store);
     void writeCfgPathKeys(Key_Store &store, const std::function<QString(const QString &)> &rem);
     void writeCommonKeys(Key_Store &store, const std::function<QString(const QString &)> &rem);
     void writeFontKeys(Key_Store &store, const std::function<QString(const QString &)> &rem);

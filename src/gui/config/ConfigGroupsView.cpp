@@ -364,6 +364,10 @@ void ConfigGroupsView::buildLevelSensor() {
         lamps->addWidget(l);
         m_lampColours[k] = Qt::lightGray;
     }
+    // The name printed on the switch panel the lamps stand for.
+    auto *panelName = new QLabel(QStringLiteral("DORVEX"), m_levelSwitch);
+    panelName->setObjectName(QStringLiteral("Label_CFG_Pult_Name"));
+    lamps->addWidget(panelName);
     lamps->addStretch();
     form->addRow(text(QStringLiteral("Label_CFG_Level_Current"), QStringLiteral("Level")),
                  m_levelSwitch);

@@ -10,6 +10,7 @@
 #include "dashboard/GeneralPageValues.h"
 #include "dashboard/InjectorRowLayout.h"
 #include "session/DashboardChannel.h"
+#include "settings/FontGroups.h"
 #include "shell/TabPage.h"
 
 #include <QProgressBar>
@@ -119,9 +120,12 @@ void GeneralDashboard::setCylinderCount(int cylinders) {
     relayoutInjectors();
 }
 
-void GeneralDashboard::setGraphDataSize(int size) {
-    m_graphDataSize = size;
-    relayoutInjectors();
+void GeneralDashboard::setGraphSizes(int textSize, int dataSize) {
+    if (textSize == m_graphTextSize && dataSize == m_graphDataSize)
+        return;
+    m_graphTextSize = textSize;
+    m_graphDataSize = dataSize;
+    applyScale();
 }
 
 void GeneralDashboard::setLambdaOn(bool on) {
@@ -301,7 +305,10 @@ void GeneralDashboard::applyScale() {
                               qRound(d.height() * sy));
         if (p.fontPointSize > 0) {
             QFont scaled = p.widget->font();
-            scaled.setPointSizeF(std::max(1.0, p.fontPointSize * sy));
+            const int step =
+                FontGroups::sizeOffset(p.widget->objectName(), m_graphTextSize, m_graphDataSize);
+            scaled.setPointSizeF(
+                std::max<qreal>(FontGroups::MinimumPointSize, p.fontPointSize * sy + step));
             p.widget->setFont(scaled);
         }
     }

@@ -42,7 +42,8 @@ public:
     void showValues(const GeneralPageValues &values, bool connected);
     // Inject_Num changed: the rows are laid out again.
     void setCylinderCount(int cylinders);
-    void setGraphDataSize(int size);
+    // Graph_Text_Size and Graph_Data_Size: point steps of the captions and the value panels.
+    void setGraphSizes(int textSize, int dataSize);
     void setLambdaOn(bool on);
     void setAveragingMarks(bool petrolGas, bool pressure);
     // Lays out the injector rows for the window's current state (after a resize).
@@ -100,5 +101,6 @@ private:
     QProgressBar *m_pumpGauge = nullptr;
     QPushButton *m_pumpRun = nullptr;
     int m_cylinders = 4;
+    int m_graphTextSize = 0;
     int m_graphDataSize = 0;
 };

@@ -18,6 +18,12 @@ IndicatorWindowsView::IndicatorWindowsView(KestroSession &session, QWidget *owne
         if (TForm_ICO *w = window(n))
             w->applyPlace();
     });
+    connect(&m_indicators, &IndicatorWindows::offsetChanged, this, [this] {
+        for (const QPointer<TForm_ICO> &w : m_windows) {
+            if (w)
+                w->layOut();
+        }
+    });
     connect(&m_indicators, &IndicatorWindows::valuesChanged, this,
             &IndicatorWindowsView::showValues);
     for (const int n : m_indicators.openWindows())

@@ -42,6 +42,7 @@ PasswordLockView::PasswordLockView(KestroSession &session, TForm_KestroGAS &wind
     connect(&password, &EcuPassword::blockChanged, this, &PasswordLockView::applyLock);
     connect(&password, &EcuPassword::windowRequested, m_form, &TForm_PSW::showMode);
     connect(m_form, &TForm_PSW::closed, this, &PasswordLockView::applyLock);
+    connect(m_form, &TForm_PSW::closed, this, &PasswordLockView::windowClosed);
     auto *button = window.findChild<QAbstractButton *>(QStringLiteral("Button_CFG_Car_Password"));
     if (!button)
         button = addPasswordButton(window, language.text(u"Button_CFG_Car_Password"));
@@ -58,13 +59,4 @@ void PasswordLockView::applyLock() {
         m_window.Button_Step_by_Step->setEnabled(!locked);
     if (locked)
         tabs->setCurrentIndex(0);
-
-    QString title = m_window.windowTitle();
-    if (!m_suffix.isEmpty() && title.endsWith(m_suffix))
-        title.chop(m_suffix.size());
-    QString by = m_session.language().text(u"Label_PSW_Name");
-    if (by.isEmpty())
-        by = QStringLiteral("By setting");
-    m_suffix = EcuPassword::captionSuffix(by, m_session.password().password().block().name);
-    m_window.setWindowTitle(title + m_suffix);
 }

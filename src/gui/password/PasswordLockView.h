@@ -9,7 +9,7 @@ class TForm_PSW;
 
 // The access password on the main window: the password window opened by the connection or by
 // Button_CFG_Car_Password, and the lock (other tabs and the step-by-step button disabled, the
-// General tab shown) with the installer's name in the caption.
+// General tab shown).
 class PasswordLockView : public QObject {
     Q_OBJECT
 public:
@@ -18,9 +18,12 @@ public:
     TForm_PSW *form() const { return m_form; }
     void applyLock();
 
+signals:
+    // The password window closed: the caption shows the installer's name it holds.
+    void windowClosed();
+
 private:
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
     TForm_PSW *m_form = nullptr;
-    QString m_suffix;
 };

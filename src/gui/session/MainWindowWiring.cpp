@@ -18,6 +18,7 @@
 #include "link/EcuConnection.h"
 #include "link/FirmwareLoader.h"
 #include "link/LinkStatusPanels.h"
+#include "link/PortSetupDialog.h"
 #include "link/TForm_Port.h"
 #include "loader/TForm_Loader.h"
 #include "password/PasswordLockView.h"
@@ -27,10 +28,15 @@
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/SessionPorts.h"
+#include "settings/FontApplier.h"
+#include "settings/FontChoices.h"
 #include "settings/Language.h"
 #include "settings/MainWindowTexts.h"
+#include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
+#include "settings/TForm_Font.h"
 #include "settings/TextApplier.h"
+#include "shell/MainCaption.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
 #include "shell/TabPage.h"
@@ -54,6 +60,36 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireLoader();
     wirePassword();
     wireAutoCalibration();
+    wireFonts();
+    wirePortSetup();
+}
+
+// The program font on the main window and every side window, and the font window.
+void MainWindowWiring::wireFonts() {
+    m_fonts = new FontApplier(m_session.settings(), m_window, this);
+    m_fontWindow = new TForm_Font(m_session.fonts(), &m_window);
+    m_texts->applier().addSideWindow(m_fontWindow);
+    if (auto *button = m_window.findChild<QAbstractButton *>(QStringLiteral("Button_Setup_Font")))
+        connect(button, &QAbstractButton::clicked, m_fontWindow, &TForm_Font::open);
+    // The choice holds for this run; the message says why the file did not take it.
+    MessagePoster &messages = m_session.messages();
+    connect(&m_session.fonts(), &FontChoices::writeFailed, &messages,
+            [&messages](const QString &error) { messages.post(4, error, 0xFF0000); });
+}
+
+// Button_Setup_Port: the port chosen takes effect at once.
+void MainWindowWiring::wirePortSetup() {
+    m_portSetup = new PortSetupDialog(&m_window);
+    m_texts->applier().addSideWindow(m_portSetup);
+    connect(m_portSetup, &PortSetupDialog::portChosen, this,
+            [this](const QString &name) { m_session.ecu().choosePort(name); });
+    auto *button = m_window.findChild<QAbstractButton *>(QStringLiteral("Button_Setup_Port"));
+    if (!button)
+        return;
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        m_portSetup->showPorts(m_session.ports().ports(), m_session.settings().Port_Name);
+        m_portSetup->open();
+    });
 }
 
 // The run locks what could change the map or the mode under it, and shows the Calibration tab
@@ -87,7 +123,9 @@ void MainWindowWiring::wireAutoCalibration() {
 MainWindowWiring::~MainWindowWiring() = default;
 
 void MainWindowWiring::wirePassword() {
-    new PasswordLockView(m_session, m_window, this);
+    auto *lock = new PasswordLockView(m_session, m_window, this);
+    m_caption = new MainCaption(m_session, m_window, this);
+    connect(lock, &PasswordLockView::windowClosed, m_caption, &MainCaption::rebuild);
 }
 
 void MainWindowWiring::wirePorts() {

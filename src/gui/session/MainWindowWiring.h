@@ -10,6 +10,10 @@ class TForm_KestroGAS;
 class MainWindowTexts;
 class TForm_Loader;
 class TForm_Port;
+class TForm_Font;
+class PortSetupDialog;
+class MainCaption;
+class FontApplier;
 
 // Connects the main window to the session's ECU channel, dashboard and texts: the ports
 // (real devices and the simulated ECU), the status panels, the General tab and the start-up
@@ -30,6 +34,8 @@ private:
     void wireLoader();
     void wirePassword();
     void wireAutoCalibration();
+    void wireFonts();
+    void wirePortSetup();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
@@ -38,4 +44,8 @@ private:
     // Top-level, not a child: it stays usable while the main window is disabled.
     std::unique_ptr<TForm_Loader> m_loaderWindow;
     MainWindowTexts *m_texts = nullptr;
+    MainCaption *m_caption = nullptr;
+    FontApplier *m_fonts = nullptr;
+    TForm_Font *m_fontWindow = nullptr;
+    PortSetupDialog *m_portSetup = nullptr;
 };

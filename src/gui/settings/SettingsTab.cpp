@@ -74,6 +74,14 @@ void SettingsTab::buildPortGroup() {
     layout->addWidget(Edit_Port_Name);
     CheckBox_Search_Port = addCheckBox(portGroup_, "CheckBox_Search_Port");
     CheckBox_Simulator_ON = addCheckBox(portGroup_, "CheckBox_Simulator_ON");
+    // The port set-up and the font window are opened by the main window's wiring.
+    auto *setups = new QHBoxLayout;
+    for (const char *name : {"Button_Setup_Port", "Button_Setup_Font"}) {
+        auto *button = new QPushButton(portGroup_);
+        button->setObjectName(QLatin1String(name));
+        setups->addWidget(button);
+    }
+    layout->addLayout(setups);
 }
 
 void SettingsTab::buildDelayGroup() {
@@ -141,6 +149,8 @@ void SettingsTab::applyCaptions() {
                               {"Label_Port_Name", "Port name"},
                               {"CheckBox_Search_Port", "Search port at start"},
                               {"CheckBox_Simulator_ON", "Simulated ECU"},
+                              {"Button_Setup_Port", "Setup Port"},
+                              {"Button_Setup_Font", "Font"},
                               {"GroupBox_Reply_Delay", "Reply delay, ms"},
                               {"GroupBox_Config_Files", "Options"},
                               {"CheckBox_SaveLoadData", "Save/Load now CFG and CLB information"},

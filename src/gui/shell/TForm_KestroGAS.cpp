@@ -15,9 +15,11 @@
 #include "session/WindowPlacement.h"
 #include "session/WindowScaling.h"
 #include "settings/AboutTab.h"
+#include "settings/Branding.h"
 #include "settings/SettingsTab.h"
 #include "settings/Settings_Class.h"
 #include "shell/DesignCaptions.h"
+#include "shell/EditionLogo.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -99,8 +101,7 @@ TForm_KestroGAS::TForm_KestroGAS(KestroSession &session, QWidget *parent)
     Panel_KestroGAS->setFixedSize(DesignSize);
     resize(DesignSize);
     lastSize_ = size();
-    setWindowTitle(session_.settings().Title_Text + QStringLiteral("  V") +
-                   QLatin1String(AppState::ProgramVersion));
+    setWindowTitle(Branding::taskBarTitle(session_.settings().Title_Text));
 
     connect(PageControl_KestroGAS, &QTabWidget::currentChanged, this,
             &TForm_KestroGAS::onTabChanged);
@@ -132,6 +133,9 @@ void TForm_KestroGAS::createTimers() {
 
 void TForm_KestroGAS::createPages() {
     auto *settingsTab = new SettingsTab(session_);
+    auto *aboutTab = new AboutTab(session_);
+    connect(aboutTab, &AboutTab::documentRequested, this, &TForm_KestroGAS::openDocument);
+    connect(aboutTab, &AboutTab::helpRequested, this, &TForm_KestroGAS::openHelp);
     pages_ = {new GeneralTab(session_),
               new ConfigurationTab(session_),
               new CalibrationTab(session_),
@@ -139,7 +143,7 @@ void TForm_KestroGAS::createPages() {
               new AutoCalibrationTab(session_),
               new ErrorsTab(session_),
               settingsTab,
-              new AboutTab(session_)};
+              aboutTab};
     for (TabPage *tab : pages_)
         PageControl_KestroGAS->addTab(tab, tab->objectName());
     session_.settings().follow(&Settings_Class::Form_Style, this,
@@ -247,28 +251,47 @@ void TForm_KestroGAS::applyBranding() {
     const AppState &app = session_.app();
     const Settings_Class &settings = session_.settings();
     Panel_LOGO->hide();
-    // The built-in edition brings its own logo (About and branding).
-    if (settings.isBuiltInEdition())
+    if (settings.isBuiltInEdition()) {
+        const QIcon icon(EditionLogo::picture(EditionIconSize));
+        qApp->setWindowIcon(icon);
+        setWindowIcon(icon);
+        Image_LOGO->setScaledContents(false);
+        Image_LOGO->setPixmap(EditionLogo::picture(EditionLogo::ShownSize, devicePixelRatio()));
+        Panel_LOGO->show();
+        placeLogo();
         return;
-    if (QFile::exists(app.iconPath())) {
-        const QIcon icon(app.iconPath());
+    }
+    // A missing or unreadable picture leaves the icon as it is and the panel hidden.
+    const QIcon icon(app.iconPath());
+    if (QFile::exists(app.iconPath()) && !icon.availableSizes().isEmpty()) {
         qApp->setWindowIcon(icon);
         setWindowIcon(icon);
     }
     const QPixmap logo(app.logoPath());
-    if (logo.isNull())
+    if (logo.isNull() || settings.Logo_Width < 1 || settings.Logo_Height < 1)
         return;
+    Image_LOGO->setScaledContents(true);
     Image_LOGO->setPixmap(logo);
     Panel_LOGO->show();
     placeLogo();
 }
 
+// The edition's logo sits 2 pixels below the tab control's top, flush with its right edge;
+// a distributor's logo Logo_Top below it, one pixel inside the right edge.
 void TForm_KestroGAS::placeLogo() {
     const Settings_Class &settings = session_.settings();
-    const QSize size(qRound(settings.Logo_Width * scale_), qRound(settings.Logo_Height * scale_));
     const QRect tabs = PageControl_KestroGAS->geometry();
-    const int top = tabs.top() + (isMaximized() ? 0 : LogoOffsetNormal);
-    Panel_LOGO->setGeometry(tabs.right() - size.width(), top, size.width(), size.height());
+    if (settings.isBuiltInEdition()) {
+        const int side = EditionLogo::ShownSize;
+        Panel_LOGO->setGeometry(tabs.right() + 1 - side, tabs.top() + LogoOffsetNormal, side, side);
+        Panel_LOGO->raise();
+        return;
+    }
+    const QSize size(qRound(settings.Logo_Width * scale_), qRound(settings.Logo_Height * scale_));
+    const int offset =
+        isMaximized() ? std::max(0, settings.Logo_Top - LogoOffsetNormal) : settings.Logo_Top;
+    Panel_LOGO->setGeometry(tabs.right() - size.width(), tabs.top() + offset, size.width(),
+                            size.height());
     Panel_LOGO->raise();
 }
 
@@ -379,15 +402,24 @@ void TForm_KestroGAS::rescale() {
         resize(DesignSize);
         settings.Full_Screen = false;
     }
+    applyScaledFont();
+    Panel_KestroGAS->layout()->activate();
+    if (!Panel_LOGO->isHidden())
+        placeLogo();
+    lastSize_ = size();
+    emit rescaled(scale_);
+}
+
+void TForm_KestroGAS::setProgramFont(const QFont &font) {
+    designFont_ = font;
+    applyScaledFont();
+}
+
+void TForm_KestroGAS::applyScaledFont() {
     QFont font = designFont_;
     if (font.pointSizeF() > 0)
         font.setPointSizeF(designFont_.pointSizeF() * scale_);
     Panel_KestroGAS->setFont(font);
-    Panel_KestroGAS->layout()->activate();
-    if (Panel_LOGO->isVisible())
-        placeLogo();
-    lastSize_ = size();
-    emit rescaled(scale_);
 }
 
 // --- Life cycle ---
@@ -397,6 +429,8 @@ void TForm_KestroGAS::showEvent(QShowEvent *event) {
     if (shown_)
         return;
     shown_ = true;
+    if (!Panel_LOGO->isHidden())
+        placeLogo();
     emit firstShown();
 }
 
@@ -514,5 +548,13 @@ bool TForm_KestroGAS::handleKeyPress(QKeyEvent *event) {
 
 void TForm_KestroGAS::openHelp() {
     const QString name = HotKeyTable::helpFileName(currentPage(), session_.settings().Language);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(session_.app().helpDir()).filePath(name)));
+    openDocument(QDir(session_.app().helpDir()).filePath(name));
+}
+
+// A document that does not open is the shell's business, never an error box.
+void TForm_KestroGAS::openDocument(const QString &path) const {
+    if (opener_)
+        opener_(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

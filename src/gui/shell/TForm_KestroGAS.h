@@ -26,6 +26,7 @@ public:
     static constexpr QSize DesignSize{780, 520};
     static constexpr int PageCount = 8;
     static constexpr int LogoOffsetNormal = 2;
+    static constexpr int EditionIconSize = 64;
     // Rescaling checks the size this often after a size change, and gives up after this many
     // checks without a change.
     static constexpr int ResizeCheckMs = 10;
@@ -103,6 +104,15 @@ public:
     // Form_Style: stay on top, or a normal window (also while the loader is open).
     void applyFormStyle(bool stayOnTop);
 
+    // The program font of the main frame, at its design size (rescaling scales it).
+    void setProgramFont(const QFont &font);
+    // Shell "open" of a document (help files, diagrams); tests put their own in.
+    using DocumentOpener = std::function<void(const QString &path)>;
+    void setDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
+    void openDocument(const QString &path) const;
+    // The help file of the page shown.
+    void openHelp();
+
 signals:
     // The page shown changed (also when a hot key selects the page already shown).
     void tabChanged(int page);
@@ -139,7 +149,7 @@ private:
     void storeWindowState();
     bool handleKeyPress(QKeyEvent *event);
     bool hotKeysBlocked() const;
-    void openHelp();
+    void applyScaledFont();
 
     KestroSession &session_;
     std::function<bool()> closeCheck_;
@@ -150,6 +160,7 @@ private:
     int resizeIdleChecks_ = 0;
     double scale_ = 1.0;
     QFont designFont_;
+    DocumentOpener opener_;
     bool windowActivated_ = false;
     bool shown_ = false;
     bool shutDown_ = false;

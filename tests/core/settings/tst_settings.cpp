@@ -113,15 +113,18 @@ private slots:
     }
 
     void editionIgnoresAboutKeys() {
-        writeIni("Title_Text My Title\r\nFirm_Box_Show True\r\n");
+        writeIni("Title_Text My Title\r\nFirm_Box_Show False\r\nFirm_Box_Name Shop\r\n");
         Settings_Class own(iniPath(), dir_.path(), QStringLiteral("Demo"));
         own.load();
         QCOMPARE(own.Title_Text, QString("My Title"));
-        QVERIFY(own.Firm_Box_Show);
+        QVERIFY(!own.Firm_Box_Show);
+        QCOMPARE(own.Firm_Box_Name, QString("Shop"));
+        // The edition keeps its own texts, whatever the file says.
         Settings_Class edition(iniPath(), dir_.path(), QStringLiteral("QUINDRAL"));
         edition.load();
         QCOMPARE(edition.Title_Text, QString("QUINDRAL"));
-        QVERIFY(!edition.Firm_Box_Show);
+        QVERIFY(edition.Firm_Box_Show);
+        QCOMPARE(edition.Firm_Box_Name, QString("Quindral Autogas Systems"));
     }
 
     void saveKeepsUnknownKeysAndWritesTheLanguagePass() {

@@ -9,6 +9,7 @@
 #include "dashboard/TForm_ICO.h"
 #include "session/DashboardChannel.h"
 #include "session/KestroSession.h"
+#include "settings/TForm_Font.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QDir>
@@ -142,6 +143,49 @@ private slots:
         painter.drawPixmap(main.width() + 10, 220, pressure->grab());
         painter.end();
         save(picture, "indicator-windows.png");
+    }
+
+    // The About tab of a distributor's copy, connected to an 8-cylinder ECU.
+    void aboutTabWithAFirmBox() {
+        AssembledProgram p;
+        EcuIdentity identity = EcuIdentity::forModel(8);
+        identity.firmwareVersion = QStringLiteral("8.30");
+        identity.firmwareDate = QStringLiteral("2023.05.06");
+        p.ecu().setIdentity(identity);
+        p.start("Title_Text Gasworks Service\r\nTech_Box_Show True\r\n"
+                "Tech_Text_Data Questions about an installation? Call our workshop line.\r\n"
+                "Tech_Mail_Data help@gasworks.example\r\nFirm_Box_Show True\r\n"
+                "Firm_Box_Name Gasworks Service Ltd.\r\n"
+                "Firm_Text_Data Autogas installation and service since 1998\r\n"
+                "Firm_Address_Data 12 Harbour Road, Portsmouth\r\n"
+                "Firm_Phone_Data +44 23 9000 0000\r\nFirm_Site_Data www.gasworks.example\r\n");
+        QVERIFY(p.connectedAndRead());
+        p.window->resize(1100, 680);
+        p.window->selectPage(7);
+        QTest::qWait(50);
+        save(p.window->grab(), "about-tab.png");
+    }
+
+    void fontWindow() {
+        Program p;
+        QVERIFY(p.readyOnPage(6));
+        auto *form = p.window->findChild<TForm_Font *>(QStringLiteral("Form_FONT"));
+        QVERIFY(form);
+        form->open();
+        QTRY_VERIFY(form->isVisible());
+        save(form->grab(), "font-window.png");
+    }
+
+    void generalTabWithLargerValues() {
+        AssembledProgram p;
+        p.ecu().setIdentity(EcuIdentity::forModel(4));
+        p.start("Graph_Data_Size 4\r\n");
+        QVERIFY(p.connectedAndRead());
+        p.window->resize(1100, 680);
+        p.window->selectPage(0);
+        QSignalSpy shown(&p.session->dashboard(), &DashboardChannel::liveDataShown);
+        QVERIFY(shown.wait(5000));
+        save(p.window->grab(), "general-tab-data-size.png");
     }
 
 private:
