@@ -1,6 +1,8 @@
 #include "KestroSession.h"
 
 #include "calibration/CorrectionTables.h"
+#include "clients/ClientSearch.h"
+#include "clients/ClientsDatabase.h"
 #include "config/ConfigModel.h"
 #include "config/Key_Store.h"
 #include "dashboard/Dashboard.h"
@@ -66,6 +68,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     m_autoCalibration = std::make_unique<AutoCalibrationChannel>(*m_ecu, *m_config, *m_calibration,
                                                                  *settings_, *m_messages);
     wireIndicatorTrace();
+    wireClients();
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
 }
@@ -171,6 +174,21 @@ void KestroSession::wireConfigFiles() {
     config.setLastFileLoader([this](Configuration_Class &) {
         m_calibration->startUp();
         m_configFiles->loadAtStart();
+    });
+}
+
+// The index lives in the start folder, never beside the files: the configuration folder may be
+// a network share, where SQLite's locking is not safe.
+void KestroSession::wireClients() {
+    m_clients = std::make_unique<ClientsDatabase>(ClientsDatabase::Parts{
+        [this] { return settings_->CFG_File_Path; }, [this] { return m_language->codePage(); },
+        app_.filePath(app_.programName() + QStringLiteral("_Clients.sqlite"))});
+    m_clientSearch = std::make_unique<ClientSearch>(
+        ClientSearch::Parts{*m_clients, *m_configFiles, m_config->model(), *settings_});
+    // A save of ours shows in the list at once.
+    connect(m_configFiles.get(), &ConfigFileService::saved, m_clients.get(), [this] {
+        if (m_clients->scanned())
+            m_clients->refresh();
     });
 }
 

@@ -9,6 +9,8 @@
 
 class AutoCalibrationChannel;
 class CalibrationChannel;
+class ClientSearch;
+class ClientsDatabase;
 class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
@@ -70,6 +72,10 @@ public:
     PasswordChannel &password() { return *m_password; }
     // Priming time and dry start by engine temperature, and their band window.
     PrimingChannel &priming() { return *m_priming; }
+    // The clients database: the configuration folder's files with their client texts.
+    ClientsDatabase &clients() { return *m_clients; }
+    // The client card's Find, Again and New.
+    ClientSearch &clientSearch() { return *m_clientSearch; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -81,6 +87,7 @@ private:
     void wireLoader();
     void wirePasswordAndPriming();
     void wireIndicatorTrace();
+    void wireClients();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -99,4 +106,6 @@ private:
     std::unique_ptr<PasswordChannel> m_password;
     std::unique_ptr<PrimingChannel> m_priming;
     std::unique_ptr<ScopeChannel> m_scope;
+    std::unique_ptr<ClientsDatabase> m_clients;
+    std::unique_ptr<ClientSearch> m_clientSearch;
 };
