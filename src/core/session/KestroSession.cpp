@@ -3,6 +3,7 @@
 #include "calibration/CorrectionTables.h"
 #include "clients/ClientSearch.h"
 #include "clients/ClientsDatabase.h"
+#include "clients/ClientsWindow.h"
 #include "config/ConfigModel.h"
 #include "config/Key_Store.h"
 #include "dashboard/Dashboard.h"

@@ -10,6 +10,7 @@
 class AutoCalibrationChannel;
 class CalibrationChannel;
 class ClientSearch;
+class ClientsWindow;
 class ClientsDatabase;
 class ConfigChannel;
 class ConfigFileService;
@@ -76,6 +77,8 @@ public:
     ClientsDatabase &clients() { return *m_clients; }
     // The client card's Find, Again and New.
     ClientSearch &clientSearch() { return *m_clientSearch; }
+    // The clients window's rows and Load.
+    ClientsWindow &clientsWindow() { return *m_clientsWindow; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -108,4 +111,5 @@ private:
     std::unique_ptr<ScopeChannel> m_scope;
     std::unique_ptr<ClientsDatabase> m_clients;
     std::unique_ptr<ClientSearch> m_clientSearch;
+    std::unique_ptr<ClientsWindow> m_clientsWindow;
 };

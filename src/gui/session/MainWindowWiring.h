@@ -10,6 +10,7 @@ class TForm_KestroGAS;
 class MainWindowTexts;
 class TForm_Loader;
 class TForm_Port;
+class TForm_DTB;
 
 // Connects the main window to the session's ECU channel, dashboard and texts: the ports
 // (real devices and the simulated ECU), the status panels, the General tab and the start-up
@@ -30,6 +31,7 @@ private:
     void wireLoader();
     void wirePassword();
     void wireAutoCalibration();
+    void wireClients();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
@@ -37,5 +39,7 @@ private:
     std::unique_ptr<TForm_Port> m_portWindow;
     // Top-level, not a child: it stays usable while the main window is disabled.
     std::unique_ptr<TForm_Loader> m_loaderWindow;
+    // The clients window: top-level, created at start and hidden.
+    std::unique_ptr<TForm_DTB> m_clientsWindow;
     MainWindowTexts *m_texts = nullptr;
 };
