@@ -2,13 +2,11 @@
 
 #include "config/Key_Store.h"
 
-QLatin1StringView ClientEntry::key(int text) {
-    static constexpr std::array<QLatin1StringView, TextCount> keys{
-        QLatin1StringView("Car_Model"),     QLatin1StringView("Car_Engine"),
-        QLatin1StringView("Car_Jet"),       QLatin1StringView("Date_Save"),
-        QLatin1StringView("Date_Mounting"), QLatin1StringView("User_Name"),
-        QLatin1StringView("User_Phone"),    QLatin1StringView("User_Address"),
-        QLatin1StringView("Car_Comments"),
+QLatin1String ClientEntry::key(int text) {
+    static constexpr std::array<QLatin1String, TextCount> keys{
+        QLatin1String("Car_Model"),  QLatin1String("Car_Engine"),    QLatin1String("Car_Jet"),
+        QLatin1String("Date_Save"),  QLatin1String("Date_Mounting"), QLatin1String("User_Name"),
+        QLatin1String("User_Phone"), QLatin1String("User_Address"),  QLatin1String("Car_Comments"),
     };
     return keys.at(size_t(text));
 }

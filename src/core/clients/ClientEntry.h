@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 
@@ -26,7 +25,7 @@ struct ClientEntry {
     // The search looks at every text but the comments.
     static constexpr int SearchedTexts = Car_Comments;
 
-    static QLatin1StringView key(int text);
+    static QLatin1String key(int text);
 
     QString fileName; // with its extension, as the folder lists it
     qint64 size = -1;

@@ -32,7 +32,7 @@ ClientFolderScan::Result ClientFolderScan::run(const QString &folder, const QStr
         ClientEntry entry;
         entry.fileName = info.fileName();
         entry.size = info.size();
-        entry.modified = info.lastModified(QTimeZone::UTC).toMSecsSinceEpoch();
+        entry.modified = info.lastModified().toMSecsSinceEpoch();
         const auto at = knownAt.constFind(entry.fileName);
         if (at != knownAt.cend() && known.at(*at).sameStamp(entry)) {
             result.entries.append(known.at(*at));

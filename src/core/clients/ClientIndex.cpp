@@ -205,8 +205,8 @@ void ClientIndex::writeTurn() {
         emit written();
 }
 
-// One transaction of at most RowsPerTurn rows. A failed write drops what is queued: the
-// next scan finds those files unchanged in the folder but absent here and parses them again.
+// One transaction of at most RowsPerTurn rows. A failed write drops what is queued and the
+// index with it: the next run finds those files absent there and parses them again.
 bool ClientIndex::writeBatch() {
     if (m_pending.isEmpty())
         return true;
@@ -215,43 +215,11 @@ bool ClientIndex::writeBatch() {
         return false;
     }
     Pending &p = m_pending.first();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    bool ok = db.transaction();
-    QSqlQuery q(db);
-    if (ok && m_rowDone == 0 && !p.removed.isEmpty()) {
-        ok = q.prepare(QStringLiteral("DELETE FROM clients WHERE folder = ? AND name = ?"));
-        for (const QString &name : std::as_const(p.removed)) {
-            if (!ok)
-                break;
-            q.bindValue(0, p.folder);
-            q.bindValue(1, name);
-            ok = q.exec();
-        }
-    }
     const qsizetype end = std::min(p.rows.size(), m_rowDone + RowsPerTurn);
-    if (ok && m_rowDone < end) {
-        ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO clients (folder, name, size, "
-                                      "modified, codepage, readable, configuration, texts) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (qsizetype i = m_rowDone; ok && i < end; ++i) {
-            const ClientEntry &e = p.rows.at(i);
-            q.bindValue(0, p.folder);
-            q.bindValue(1, e.fileName);
-            q.bindValue(2, e.size);
-            q.bindValue(3, e.modified);
-            q.bindValue(4, p.codePage);
-            q.bindValue(5, e.readable);
-            q.bindValue(6, e.configuration);
-            q.bindValue(7, packTexts(e));
-            ok = q.exec();
-        }
-    }
-    q.finish();
-    ok = ok && db.commit();
-    if (!ok) {
-        qWarning("Clients index %s not written (%s): built again at the next scan",
-                 qPrintable(m_path), qPrintable(db.lastError().text()));
-        db.rollback();
+    QString error;
+    if (!writeRows(p, m_rowDone, end, &error)) {
+        qWarning("Clients index %s not written (%s): built again", qPrintable(m_path),
+                 qPrintable(error));
         m_pending.clear();
         m_rowDone = 0;
         discard();
@@ -263,4 +231,46 @@ bool ClientIndex::writeBatch() {
         m_rowDone = 0;
     }
     return true;
+}
+
+bool ClientIndex::writeRows(const Pending &p, qsizetype first, qsizetype end, QString *error) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    bool ok = db.transaction();
+    {
+        QSqlQuery q(db);
+        if (ok && first == 0 && !p.removed.isEmpty()) {
+            ok = q.prepare(QStringLiteral("DELETE FROM clients WHERE folder = ? AND name = ?"));
+            for (qsizetype i = 0; ok && i < p.removed.size(); ++i) {
+                q.bindValue(0, p.folder);
+                q.bindValue(1, p.removed.at(i));
+                ok = q.exec();
+            }
+        }
+        if (ok && first < end) {
+            ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO clients (folder, name, size, "
+                                          "modified, codepage, readable, configuration, texts) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (qsizetype i = first; ok && i < end; ++i) {
+                const ClientEntry &e = p.rows.at(i);
+                q.bindValue(0, p.folder);
+                q.bindValue(1, e.fileName);
+                q.bindValue(2, e.size);
+                q.bindValue(3, e.modified);
+                q.bindValue(4, p.codePage);
+                q.bindValue(5, e.readable);
+                q.bindValue(6, e.configuration);
+                q.bindValue(7, packTexts(e));
+                ok = q.exec();
+            }
+        }
+        if (!ok)
+            *error = q.lastError().text();
+    }
+    if (ok && !db.commit()) {
+        ok = false;
+        *error = db.lastError().text();
+    }
+    if (!ok)
+        db.rollback();
+    return ok;
 }

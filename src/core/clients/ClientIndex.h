@@ -60,6 +60,7 @@ private:
     bool open();
     void close();
     bool writeBatch();
+    bool writeRows(const Pending &p, qsizetype first, qsizetype end, QString *error);
     void writeTurn();
     void deleteFiles() const;
 

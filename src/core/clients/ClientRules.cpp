@@ -34,13 +34,13 @@ QStringList ClientRules::highlightedLabels(const QString &typed, const Configura
         return blue;
     if (Key_Store::Strip_Extension(cfgFileName) == upper)
         blue << clientLabels().at(0);
-    const std::array<const QString *, 7> fields{&c.Car_Model,     &c.Date_Save, &c.Car_Engine,
-                                                &c.Date_Mounting, &c.User_Name, &c.User_Phone,
+    // In the order of clientLabels() after the car number's.
+    const std::array<const QString *, 7> fields{&c.Car_Model,     &c.Car_Engine, &c.Date_Save,
+                                                &c.Date_Mounting, &c.User_Name,  &c.User_Phone,
                                                 &c.User_Address};
-    const std::array<int, 7> labels{1, 3, 2, 4, 5, 6, 7};
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i]->left(upper.size()).toUpper() == upper)
-            blue << clientLabels().at(labels[i]);
+            blue << clientLabels().at(qsizetype(i) + 1);
     }
     return blue;
 }

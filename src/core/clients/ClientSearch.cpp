@@ -8,7 +8,16 @@
 
 ClientSearch::ClientSearch(const Parts &parts, QObject *parent)
     : QObject(parent)
-    , m_parts(parts) {}
+    , m_parts(parts) {
+    // Text typed before the folder was known, or that found nothing, is tried again on the
+    // files a look at the folder brought, while the card is still empty.
+    connect(&parts.database, &ClientsDatabase::scanFinished, this, [this] {
+        if (m_down && !m_text.isEmpty() && !m_open && m_parts.files.carNumberText().isEmpty()) {
+            searchFirst();
+            emit stateChanged();
+        }
+    });
+}
 
 void ClientSearch::setFindDown(bool down) {
     if (down == m_down)

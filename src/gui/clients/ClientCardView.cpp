@@ -61,11 +61,6 @@ const QStringList ClientGroups{QStringLiteral("GroupBox_CFG_Car"),
                                QStringLiteral("GroupBox_CFG_Owner"),
                                QStringLiteral("GroupBox_CFG_Comments")};
 
-QString colourStyle(const char *colour, bool bold = false) {
-    return QStringLiteral("color: %1;%2")
-        .arg(QLatin1String(colour), bold ? QStringLiteral(" font-weight: bold;") : QString());
-}
-
 } // namespace
 
 ClientCardView::ClientCardView(KestroSession &session, TForm_KestroGAS &window,
@@ -94,7 +89,7 @@ ClientCardView::ClientCardView(KestroSession &session, TForm_KestroGAS &window,
 QPushButton *ClientCardView::button(QWidget *parent, const char *name, const char *caption) {
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
-    const QString text = m_session.language().text(QLatin1String(name));
+    const QString text = m_session.language().text(QString::fromLatin1(name));
     b->setText(text.isEmpty() ? QLatin1String(caption) : text);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -202,7 +197,15 @@ void ClientCardView::showHighlight() {
         const bool carNumber = i == 0;
         const char *colour = blue.contains(labels.at(i)) ? "blue" : carNumber ? "red" : "black";
         label->setProperty("clientColour", QLatin1String(colour));
-        label->setStyleSheet(colourStyle(colour, carNumber));
+        // The palette, not a style sheet: the help line's highlight owns the label's sheet.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(QLatin1String(colour)));
+        label->setPalette(palette);
+        if (carNumber && !label->font().bold()) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
     }
 }
 
