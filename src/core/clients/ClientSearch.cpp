@@ -6,13 +6,15 @@
 #include "session/ConfigFileService.h"
 #include "settings/Settings_Class.h"
 
+#include <utility>
+
 ClientSearch::ClientSearch(const Parts &parts, QObject *parent)
     : QObject(parent)
     , m_parts(parts) {
-    // Text typed before the folder was known, or that found nothing, is tried again on the
-    // files a look at the folder brought, while the card is still empty.
+    // Text typed while the folder was still being looked at, that found nothing, is tried
+    // again on what the look brought.
     connect(&parts.database, &ClientsDatabase::scanFinished, this, [this] {
-        if (m_down && !m_text.isEmpty() && !m_open && m_parts.files.carNumberText().isEmpty()) {
+        if (std::exchange(m_awaitingList, false) && m_down && !m_text.isEmpty() && !m_open) {
             searchFirst();
             emit stateChanged();
         }
@@ -80,13 +82,17 @@ void ClientSearch::closeListing() {
 
 void ClientSearch::searchFirst() {
     closeListing();
+    const ClientsDatabase &db = m_parts.database;
+    m_awaitingList = db.scanning() || !db.scanned();
     // A folder without configuration files leaves the card as it is.
     if (m_parts.database.entries().isEmpty())
         return;
-    if (!takeFirstFrom(m_parts.database.findFirst(m_text))) {
-        emptyCard();
-        setHighlight({});
+    if (takeFirstFrom(m_parts.database.findFirst(m_text))) {
+        m_awaitingList = false;
+        return;
     }
+    emptyCard();
+    setHighlight({});
 }
 
 void ClientSearch::searchNext() {

@@ -67,4 +67,6 @@ private:
     QString m_position; // file name of the last match
     QString m_savedName;
     QStringList m_highlighted;
+    // A search found nothing while the folder was being looked at.
+    bool m_awaitingList = false;
 };

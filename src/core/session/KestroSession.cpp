@@ -186,6 +186,8 @@ void KestroSession::wireClients() {
         app_.filePath(app_.programName() + QStringLiteral("_Clients.sqlite"))});
     m_clientSearch = std::make_unique<ClientSearch>(
         ClientSearch::Parts{*m_clients, *m_configFiles, m_config->model(), *settings_});
+    m_clientsWindow = std::make_unique<ClientsWindow>(
+        *m_clients, *m_configFiles, [this](const QString &key) { return m_language->text(key); });
     // A save of ours shows in the list at once.
     connect(m_configFiles.get(), &ConfigFileService::saved, m_clients.get(), [this] {
         if (m_clients->scanned())

@@ -18,8 +18,9 @@ ChangedFileQuestion::ChangedFileQuestion(KestroSession &session, QWidget &window
 
 void ChangedFileQuestion::ask(const QString &path) {
     const QString name = QStringLiteral("MessageBox_CFG_Changed_Elsewhere");
-    if (m_window.findChild<QMessageBox *>(name))
-        return; // already asking
+    const QMessageBox *asking = m_window.findChild<QMessageBox *>(name);
+    if (asking && asking->isVisible())
+        return;
     auto *box = new QMessageBox(QMessageBox::Warning, m_window.windowTitle(),
                                 QDir::toNativeSeparators(path) + QLatin1Char(' ') +
                                     m_session.language().text(u"Error_CFG_Changed_Elsewhere"),

@@ -4,6 +4,7 @@
 #include "clients/ClientRules.h"
 #include "clients/ClientsDatabase.h"
 #include "config/Configuration_Class.h"
+#include "config/Key_Store.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,9 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,7 +150,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("readable");
         QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("garbage text") << QByteArray("hello world\r\nCar_Model Ford\r\n") << true;
+        QTest::newRow("garbage text") << QByteArray("hello world\r\nno keys of ours\r\n") << true;
         QTest::newRow("binary") << QByteArray("RPM_Sensitiv 9\0\1\2Car_Model Ford", 32) << true;
         QTest::newRow("huge") << QByteArray(ClientFileReader::MaxFileBytes + 1, 'x') << false;
     }
@@ -311,6 +315,58 @@ private slots:
         QVERIFY(QFile::rename(file("B.tmp"), file("B.cfg")));
         QTRY_COMPARE_WITH_TIMEOUT(db->entries().size(), 2, 5000);
         db->unwatch(this);
+    }
+
+    // Two programs saving the same car at the same moment: every read in between finds one
+    // whole file of one of them, never a torn or mixed one.
+    void twoProgramsSavingTheSameCarLeaveOneWholeFile() {
+        const QString path = file("SAME.cfg");
+        constexpr int Keys = 400;
+        constexpr int Saves = 60;
+        const auto saver = [&path](char letter) {
+            for (int round = 0; round < Saves; ++round) {
+                Key_Store store(CodePage);
+                store.Store_Open_Or_New(path);
+                for (int k = 0; k < Keys; ++k)
+                    store.Store_Set(QStringLiteral("Key_%1").arg(k),
+                                    QString(QLatin1Char(letter)).repeated(20));
+                if (!store.Store_Save(path))
+                    _exit(1);
+            }
+            _exit(0);
+        };
+        QList<pid_t> children;
+        for (char letter : {'a', 'b'}) {
+            const pid_t pid = fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0)
+                saver(letter);
+            children << pid;
+        }
+        int reads = 0;
+        int running = int(children.size());
+        while (running > 0) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = f.readAll();
+                if (!bytes.isEmpty()) {
+                    ++reads;
+                    QCOMPARE(bytes.count('\n'), Keys);
+                    const bool allA = bytes.count('a') == Keys * 20;
+                    const bool allB = bytes.count('b') == Keys * 20;
+                    QVERIFY2(allA != allB, "a mixed file");
+                }
+            }
+            for (pid_t &pid : children) {
+                int status = 0;
+                if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                    pid = 0;
+                    --running;
+                }
+            }
+        }
+        QVERIFY(reads > 0);
     }
 
     void typedTextNeverReachesTheIndexAsSql() {

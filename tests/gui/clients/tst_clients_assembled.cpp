@@ -174,6 +174,11 @@ private slots:
         Program p;
         QVERIFY(p.onCarSection());
         QCOMPARE(p.text("Edit_CFG_Car_Model"), QStringLiteral("Skoda Octavia"));
+        // The ECU holds no car number: the installer names the file.
+        auto *carNum = p.child<QLineEdit>("Edit_CFG_Car_Num");
+        carNum->clear();
+        QTest::keyClicks(carNum, QStringLiteral("Start"));
+        QCOMPARE(p.session->settings().CFG_File_Name, QStringLiteral("Start.cfg"));
         p.click("Button_CFG_User_Find");
         p.find(QStringLiteral("ford"));
         QTRY_COMPARE(p.text("Edit_CFG_Car_Num"), QStringLiteral("B2"));

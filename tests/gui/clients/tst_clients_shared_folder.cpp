@@ -40,8 +40,10 @@ struct Laptop : AssembledProgram {
     }
     // The Save dialog's choice: through the script engine while connected.
     void save(const QString &path) { session->configFiles().saveChosen(path); }
+    // The question while it is shown.
     QMessageBox *question() const {
-        return window->findChild<QMessageBox *>("MessageBox_CFG_Changed_Elsewhere");
+        auto *box = window->findChild<QMessageBox *>("MessageBox_CFG_Changed_Elsewhere");
+        return box && box->isVisible() ? box : nullptr;
     }
 };
 
@@ -96,7 +98,7 @@ private slots:
         QVERIFY(readAll(path("CAR1.cfg")).contains("User_Name                    Nobody"));
         QMessageBox *box = second.question();
         box->button(QMessageBox::No)->click();
-        QTest::qWait(200);
+        QTRY_VERIFY(!second.question());
         QVERIFY(!readAll(path("CAR1.cfg")).contains("Second"));
 
         second.save(path("CAR1.cfg"));
