@@ -32,6 +32,14 @@
 
 namespace {
 
+// CPU time of the whole process (every thread) in ms: what the work costs on an idle machine.
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 long peakMemoryKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -141,6 +149,7 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
 }
 
 struct Figures {
+    double coldCpu = 0, warmOpenCpu = 0;
     double generate = 0, cold = 0, coldWrites = 0, warmOpen = 0, warmScan = 0, searchFirst = 0,
            searchAgain = 0, searchNone = 0, rescan = 0;
     qint64 stallCold = 0, stallWarm = 0, stallRescan = 0;
@@ -178,9 +187,11 @@ Figures measure(int count) {
         QObject::connect(&db, &ClientsDatabase::scanFinished, [&done] { done = true; });
         stall.start();
         t.restart();
+        const double cpu = cpuMs();
         db.refresh();
         runUntil([&] { return done; });
         f.cold = ms(t);
+        f.coldCpu = cpuMs() - cpu;
         runUntil([&] { return db.index().idle(); });
         f.coldWrites = ms(t);
         f.stallCold = stall.stop();
@@ -196,10 +207,12 @@ Figures measure(int count) {
         QObject::connect(&db, &ClientsDatabase::scanFinished, [&done] { done = true; });
         stall.start();
         t.restart();
+        const double cpu = cpuMs();
         window.show();
         runUntil([&] { return session.clientsWindow().model().rowCount() >= rows; });
         QCoreApplication::processEvents(); // the first paint of the rows
         f.warmOpen = ms(t);
+        f.warmOpenCpu = cpuMs() - cpu;
         runUntil([&] { return done; });
         f.warmScan = ms(t);
         f.stallWarm = stall.stop();
@@ -255,25 +268,24 @@ int main(int argc, char *argv[]) {
                       QStringLiteral("Comma-separated folder sizes (default 1000,10000,100000)."),
                       QStringLiteral("list"), QStringLiteral("1000,10000,100000")});
     parser.process(app);
-    std::printf("%8s %9s %9s %9s %9s %9s %8s %8s %8s %9s %7s %7s %7s %9s\n", "files", "generate",
-                "cold", "+index", "warmopen", "warmscan", "search", "again", "nomatch", "rescan100",
-                "stallC", "stallW", "stallR", "peakMiB");
-    std::printf("%8s %9s %9s %9s %9s %9s %8s %8s %8s %9s %7s %7s %7s %9s\n", "", "ms", "ms", "ms",
-                "ms", "ms", "ms", "ms", "ms", "ms", "ms", "ms", "ms", "");
+    std::printf("%8s %9s %9s %8s %9s %9s %8s %9s %8s %8s %8s %9s %7s %7s %7s %9s\n", "files",
+                "generate", "cold", "coldCPU", "+index", "warmopen", "openCPU", "warmscan",
+                "search", "again", "nomatch", "rescan100", "stallC", "stallW", "stallR", "peakMiB");
     for (const QString &n : parser.value(QStringLiteral("files")).split(QLatin1Char(','))) {
         const int count = n.toInt();
         if (count <= 0)
             continue;
         const Figures f = measure(count);
-        std::printf("%8d %9.0f %9.0f %9.0f %9.1f %9.0f %8.2f %8.2f %8.2f %9.0f %7lld %7lld %7lld "
-                    "%9.1f\n",
-                    count, f.generate, f.cold, f.coldWrites, f.warmOpen, f.warmScan, f.searchFirst,
-                    f.searchAgain, f.searchNone, f.rescan, static_cast<long long>(f.stallCold),
-                    static_cast<long long>(f.stallWarm), static_cast<long long>(f.stallRescan),
-                    double(peakMemoryKiB()) / 1024.0);
+        std::printf("%8d %9.0f %9.0f %8.0f %9.0f %9.1f %8.0f %9.0f %8.2f %8.2f %8.2f %9.0f %7lld "
+                    "%7lld %7lld %9.1f\n",
+                    count, f.generate, f.cold, f.coldCpu, f.coldWrites, f.warmOpen, f.warmOpenCpu,
+                    f.warmScan, f.searchFirst, f.searchAgain, f.searchNone, f.rescan,
+                    static_cast<long long>(f.stallCold), static_cast<long long>(f.stallWarm),
+                    static_cast<long long>(f.stallRescan), double(peakMemoryKiB()) / 1024.0);
         std::fflush(stdout);
     }
-    std::printf("cold: first look at the folder without an index (+index: until its rows are "
+    std::printf("times in ms (CPU: of every thread of the process); cold: first look at the folder "
+                "without an index (+index: until its rows are "
                 "written); warmopen: window shown until its rows are in (index of an earlier "
                 "run); warmscan: until that look at the folder ended; search: longest step of "
                 "typing an owner's name letter by letter; again: longest of 20 Again; "
