@@ -4,13 +4,17 @@
 #include "clients/ClientSearch.h"
 #include "clients/TForm_DTB.h"
 #include "config/ConfigEditorTable.h"
+#include "config/ConfigModel.h"
 #include "config/ConfigurationTab.h"
+#include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
+#include "settings/TextApplier.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +75,7 @@ ClientCardView::ClientCardView(KestroSession &session, TForm_KestroGAS &window,
     , m_clientsWindow(clientsWindow) {
     QWidget *tab = window.page(ConfigurationPage);
     buildCarNumberLabel(tab);
+    buildInjectorsLabel(tab);
     buildBar(tab);
     for (const FocusMove &move : FocusMoves) {
         if (auto *w = tab->findChild<QWidget *>(QLatin1String(move.from)))
@@ -113,6 +118,25 @@ void ClientCardView::buildCarNumberLabel(QWidget *page) {
         if (auto *w = page->findChild<QWidget *>(QLatin1String(name)))
             w->setGeometry(w->geometry().translated(shift, 0).adjusted(0, 0, -shift / 2, 0));
     }
+}
+
+// "Injectors : <type>" at the head of the car group, following the record and the language.
+void ClientCardView::buildInjectorsLabel(QWidget *tab) {
+    auto *car = tab->findChild<QWidget *>(QStringLiteral("GroupBox_CFG_Car"));
+    auto *form = car ? car->findChild<QFormLayout *>() : nullptr;
+    if (!form || tab->findChild<QLabel *>(QStringLiteral("Label_CFG_Car_Injectors")))
+        return;
+    auto *label = new QLabel(car);
+    label->setObjectName(QStringLiteral("Label_CFG_Car_Injectors"));
+    label->setProperty(TextApplier::TextKeyProperty, QString()); // composed here
+    form->insertRow(0, label);
+    const auto show = [this, label] {
+        label->setText(m_session.language().text(u"Label_CFG_Car_Injectors") +
+                       QStringLiteral(" : ") + m_session.config().record().Inject_Type);
+    };
+    connect(&m_session.config().model(), &ConfigModel::changed, label, show);
+    connect(&m_session.language(), &Language::changed, label, show);
+    show();
 }
 
 void ClientCardView::buildBar(QWidget *tab) {

@@ -28,6 +28,7 @@ protected:
 private:
     void buildBar(QWidget *tab);
     void buildCarNumberLabel(QWidget *page);
+    void buildInjectorsLabel(QWidget *tab);
     QPushButton *button(QWidget *parent, const char *name, const char *caption);
     void showSection();
     void showFindState();

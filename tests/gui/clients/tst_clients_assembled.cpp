@@ -139,6 +139,8 @@ private slots:
         QCOMPARE(p.session->settings().CFG_File_Name, QStringLiteral("B2.cfg"));
         // Only the client texts are taken over; the configuration stays until a load.
         QCOMPARE(p.session->config().record().RPM_Sensitiv, sensitivity);
+        QCOMPARE(p.child<QLabel>("Label_CFG_Car_Injectors")->text(),
+                 QStringLiteral("Injectors : ") + p.session->config().record().Inject_Type);
         p.click("Button_CFG_User_Again");
         QCOMPARE(p.text("Edit_CFG_Car_Num"), QStringLiteral("C3"));
         QCOMPARE(p.text("Edit_CFG_Owner_Name"), QStringLiteral("Fordham"));
