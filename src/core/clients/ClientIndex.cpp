@@ -19,6 +19,7 @@ const QString Driver = QStringLiteral("QSQLITE");
 QByteArray packTexts(const ClientEntry &e) {
     QByteArray blob;
     QDataStream out(&blob, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian); // no swapping of UTF-16 on x86
     for (const QString &t : e.texts)
         out << t;
     return blob;
@@ -26,6 +27,7 @@ QByteArray packTexts(const ClientEntry &e) {
 
 bool unpackTexts(const QByteArray &blob, ClientEntry &e) {
     QDataStream in(blob);
+    in.setByteOrder(QDataStream::LittleEndian);
     for (QString &t : e.texts)
         in >> t;
     return in.status() == QDataStream::Ok;
@@ -144,6 +146,9 @@ bool ClientIndex::open() {
                                              "PRIMARY KEY (folder, name))")) &&
                          exec(q, QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
                 if (ok) {
+                    // A cache: a write-ahead log without a sync per commit keeps each batch
+                    // short; a crash loses at most the last batches, never the file.
+                    exec(q, QStringLiteral("PRAGMA journal_mode = WAL"));
                     exec(q, QStringLiteral("PRAGMA synchronous = NORMAL"));
                     m_open = true;
                     return true;

@@ -19,7 +19,7 @@
 class ClientIndex : public QObject {
     Q_OBJECT
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int RowsPerTurn = 500;
     // How long a write waits for another program holding the file.
     static constexpr int BusyTimeoutMs = 200;
