@@ -12,7 +12,9 @@
 #include "settings/MessagePoster.h"
 #include "settings/Settings_Class.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -231,6 +233,11 @@ bool ConfigFileService::writeNow() {
         QDir().mkpath(settings.CFG_File_Path);
     }
     const QString path = currentFilePath();
+    // No lost update: another program's save is not overwritten without asking.
+    if (!std::exchange(overwriteAllowed_, false) && changedElsewhere(path)) {
+        emit overwriteQuestion(path);
+        return false;
+    }
     file_.setCodePage(parts_.language.codePage());
     bool written = false;
     // A save stamps Date_Save into the record.
@@ -243,6 +250,7 @@ bool ConfigFileService::writeNow() {
     // The file now holds this car's data: later saves need not ask.
     carNumber_.carNumberEdited = false;
     takeAsOwnFile();
+    rememberContent(path);
     QString error;
     if (!ConfigHistory::makeCopy(path, settings.CFG_File_Path, name, file_.now(), &error))
         post(QStringLiteral("Error_CFG_History_Failed"), error);
@@ -270,10 +278,12 @@ bool ConfigFileService::loadNow() {
                  path + QStringLiteral("\n") + file_.errorString());
         return false;
     }
+    rememberContent(path);
     if (choice) {
         takeFileChoice(choice->folder, choice->fileName);
         loadPath_ = choice->loadPath;
-        writePathSettings();
+        if (choice->writeSettings)
+            writePathSettings();
     }
     // The car number editor follows the file (a history copy names its original).
     setCarNumberText(Key_Store::Strip_Extension(parts_.settings.CFG_File_Name));
@@ -286,7 +296,80 @@ bool ConfigFileService::loadNow() {
 
 void ConfigFileService::loadAtStart() {
     file_.setCodePage(parts_.language.codePage());
-    file_.readAtStart(currentFilePath());
+    if (file_.readAtStart(currentFilePath()))
+        rememberContent(currentFilePath());
+}
+
+namespace {
+QByteArray digestOf(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return hash.result();
+}
+} // namespace
+
+void ConfigFileService::rememberContent(const QString &path) {
+    knownPath_ = QFileInfo(path).absoluteFilePath();
+    knownDigest_ = digestOf(path);
+}
+
+// Only the file this program read or wrote last is compared: a file it never read has no
+// content of its own to lose.
+bool ConfigFileService::changedElsewhere(const QString &path) const {
+    if (knownPath_.isEmpty() || QFileInfo(path).absoluteFilePath() != knownPath_ ||
+        !QFileInfo::exists(path))
+        return false;
+    return digestOf(path) != knownDigest_;
+}
+
+void ConfigFileService::overwriteConfirmed() {
+    overwriteAllowed_ = true;
+    if (parts_.connected && parts_.connected())
+        parts_.engine.setRequestedOperation(OperationSave);
+    else
+        saveNow();
+}
+
+bool ConfigFileService::takeOverClient(const QString &fileName) {
+    const QString path = QDir(parts_.settings.CFG_File_Path).filePath(fileName);
+    file_.setCodePage(parts_.language.codePage());
+    bool read = false;
+    parts_.model.edit([&](Configuration_Class &) { read = file_.readCarAndOwner(path); });
+    if (!read)
+        return false;
+    rememberContent(path);
+    parts_.settings.CFG_File_Name = fileName;
+    setCarNumberText(Key_Store::Strip_Extension(fileName));
+    return true;
+}
+
+void ConfigFileService::restoreClient(const QString &fileName) {
+    parts_.settings.CFG_File_Name = fileName;
+    const QString path = currentFilePath();
+    file_.setCodePage(parts_.language.codePage());
+    bool read = false;
+    parts_.model.replace([&](Configuration_Class &c) {
+        c.clearCarAndOwner();
+        read = file_.readCarAndOwner(path);
+    });
+    if (read)
+        rememberContent(path);
+    setCarNumberText(Key_Store::Strip_Extension(fileName));
+}
+
+void ConfigFileService::loadClient(const QString &fileName) {
+    pendingLoad_.reset();
+    if (!fileName.isEmpty()) {
+        const QString folder = parts_.settings.CFG_File_Path;
+        pendingLoad_ = PendingLoad{folder, fileName, QDir(folder).filePath(fileName), false};
+    }
+    if (parts_.connected && parts_.connected())
+        parts_.engine.setRequestedOperation(OperationLoad);
+    else
+        loadNow();
 }
 
 void ConfigFileService::setCarNumberText(const QString &text) {

@@ -90,6 +90,20 @@ public:
     QString currentFilePath() const;
     QString loadPath() const { return loadPath_; }
 
+    // The client search takes a file's car and owner texts over (the rest of the configuration
+    // stays) and makes it the current file; false (nothing changed) when it cannot be read.
+    bool takeOverClient(const QString &fileName);
+    // Find released without a client: the file chosen before comes back with its texts, and
+    // the whole record is announced as replaced so the tab refills.
+    void restoreClient(const QString &fileName);
+    // The clients window's Load: the folder's file becomes the current one as a Load dialog's
+    // choice would, without writing the settings file; an empty name loads Load_Path again.
+    void loadClient(const QString &fileName);
+
+    // A save over a file that another program changed since this one read or wrote it waits
+    // for overwriteConfirmed(); overwriteQuestion() asks.
+    void overwriteConfirmed();
+
     // Edit_CFG_Car_Num changed.
     void setCarNumberText(const QString &text);
     // The editor starts on the remembered file's car number; that file is the one the record
@@ -116,6 +130,8 @@ signals:
     void loaded();
     // The error-record settings were read from a file; the snapshot it held comes along.
     void errorRecordsLoaded(const ConfigFile::SnapshotRead &snapshot);
+    // The file to save was changed by another program since it was read here: overwrite?
+    void overwriteQuestion(const QString &path);
 
 private:
     void installOperations();
@@ -138,7 +154,11 @@ private:
         QString folder;
         QString fileName;
         QString loadPath;
+        bool writeSettings = true;
     };
+    // The content of the file last read or written here, to see another program's save.
+    void rememberContent(const QString &path);
+    bool changedElsewhere(const QString &path) const;
     std::optional<PendingLoad> pendingLoad_;
     std::optional<PendingLoad> pendingErrorLoad_;
     CarNumberRule::Outcome carNumber_;
@@ -147,4 +167,7 @@ private:
     QString ownFile_;
     QString askBeforeWriting_;
     OverwriteQuestion overwrite_;
+    QString knownPath_;
+    QByteArray knownDigest_;
+    bool overwriteAllowed_ = false;
 };

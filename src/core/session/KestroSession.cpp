@@ -1,6 +1,9 @@
 #include "KestroSession.h"
 
 #include "calibration/CorrectionTables.h"
+#include "clients/ClientSearch.h"
+#include "clients/ClientsDatabase.h"
+#include "clients/ClientsWindow.h"
 #include "config/ConfigModel.h"
 #include "config/Key_Store.h"
 #include "dashboard/Dashboard.h"
@@ -73,6 +76,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
         m_configFiles->overwrite().whenAllowed(std::move(step));
     });
     wireIndicatorTrace();
+    wireClients();
     markUnservedScriptCodes();
     reportUnhandledScriptCodes();
 }
@@ -190,6 +194,23 @@ void KestroSession::wireConfigFiles() {
     config.setLastFileLoader([this](Configuration_Class &) {
         m_calibration->startUp();
         m_configFiles->loadAtStart();
+    });
+}
+
+// The index lives in the start folder, never beside the files: the configuration folder may be
+// a network share, where SQLite's locking is not safe.
+void KestroSession::wireClients() {
+    m_clients = std::make_unique<ClientsDatabase>(ClientsDatabase::Parts{
+        [this] { return settings_->CFG_File_Path; }, [this] { return m_language->codePage(); },
+        app_.filePath(app_.programName() + QStringLiteral("_Clients.sqlite"))});
+    m_clientSearch = std::make_unique<ClientSearch>(
+        ClientSearch::Parts{*m_clients, *m_configFiles, m_config->model(), *settings_});
+    m_clientsWindow = std::make_unique<ClientsWindow>(
+        *m_clients, *m_configFiles, [this](const QString &key) { return m_language->text(key); });
+    // A save of ours shows in the list at once.
+    connect(m_configFiles.get(), &ConfigFileService::saved, m_clients.get(), [this] {
+        if (m_clients->scanned())
+            m_clients->refresh();
     });
 }
 

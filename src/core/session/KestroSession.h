@@ -9,6 +9,9 @@
 
 class AutoCalibrationChannel;
 class CalibrationChannel;
+class ClientSearch;
+class ClientsWindow;
+class ClientsDatabase;
 class ConfigChannel;
 class ConfigFileService;
 class DashboardChannel;
@@ -73,6 +76,12 @@ public:
     PrimingChannel &priming() { return *m_priming; }
     // The program font and the display sizes of the font window.
     FontChoices &fonts() { return *m_fonts; }
+    // The clients database: the configuration folder's files with their client texts.
+    ClientsDatabase &clients() { return *m_clients; }
+    // The client card's Find, Again and New.
+    ClientSearch &clientSearch() { return *m_clientSearch; }
+    // The clients window's rows and Load.
+    ClientsWindow &clientsWindow() { return *m_clientsWindow; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -84,6 +93,7 @@ private:
     void wireLoader();
     void wirePasswordAndPriming();
     void wireIndicatorTrace();
+    void wireClients();
     void reportUnhandledScriptCodes() const;
 
     AppState app_;
@@ -103,4 +113,7 @@ private:
     std::unique_ptr<PrimingChannel> m_priming;
     std::unique_ptr<ScopeChannel> m_scope;
     std::unique_ptr<FontChoices> m_fonts;
+    std::unique_ptr<ClientsDatabase> m_clients;
+    std::unique_ptr<ClientSearch> m_clientSearch;
+    std::unique_ptr<ClientsWindow> m_clientsWindow;
 };

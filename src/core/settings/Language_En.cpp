@@ -754,6 +754,13 @@ constexpr Entry ClientsWindow[] = {
     {"Button_DTB_User_Phone", "Phone"},
     {"Button_DTB_User_Address", "Address"},
     {"Button_DTB_Load", "Load"},
+    {"DTB_Status_Clients", "%1 clients"},
+    {"DTB_Status_Unreadable", "%1 unreadable"},
+    {"DTB_Status_Reading", "reading %1 of %2 files"},
+    {"DTB_Status_Looking", "looking at the folder"},
+    {"DTB_Status_No_Folder", "The folder %1 cannot be reached"},
+    {"Error_CFG_Changed_Elsewhere",
+     "was changed by another program since it was read here. Overwrite it?"},
 };
 
 constexpr Entry TestDriveWindow[] = {

@@ -5,6 +5,10 @@
 #include "SimulatorPortSource.h"
 #include "calibration/CalibrationLivePanels.h"
 #include "calibration/CorrectionTablesPanel.h"
+#include "clients/ClientCardView.h"
+#include "clients/ClientsWindow.h"
+#include "clients/TForm_DTB.h"
+#include "config/ChangedFileQuestion.h"
 #include "config/ConfigFileCommands.h"
 #include "config/OverwriteQuestionView.h"
 #include "config/PrimingBandsView.h"
@@ -62,6 +66,7 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireAutoCalibration();
     wireFonts();
     wirePortSetup();
+    wireClients();
 }
 
 // The program font on the main window and every side window, and the font window.
@@ -90,6 +95,16 @@ void MainWindowWiring::wirePortSetup() {
         m_portSetup->showPorts(m_session.ports().ports(), m_session.settings().Port_Name);
         m_portSetup->open();
     });
+}
+
+void MainWindowWiring::wireClients() {
+    ClientsWindow &state = m_session.clientsWindow();
+    m_clientsWindow = std::make_unique<TForm_DTB>(state, &m_window);
+    m_texts->applier().addSideWindow(m_clientsWindow.get());
+    connect(&m_session.language(), &Language::changed, &state.model(),
+            &ClientListModel::textsChanged);
+    new ClientCardView(m_session, m_window, *m_clientsWindow);
+    new ChangedFileQuestion(m_session, m_window);
 }
 
 // The run locks what could change the map or the mode under it, and shows the Calibration tab

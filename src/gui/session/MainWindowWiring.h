@@ -14,6 +14,7 @@ class TForm_Font;
 class PortSetupDialog;
 class MainCaption;
 class FontApplier;
+class TForm_DTB;
 
 // Connects the main window to the session's ECU channel, dashboard and texts: the ports
 // (real devices and the simulated ECU), the status panels, the General tab and the start-up
@@ -36,6 +37,7 @@ private:
     void wireAutoCalibration();
     void wireFonts();
     void wirePortSetup();
+    void wireClients();
 
     KestroSession &m_session;
     TForm_KestroGAS &m_window;
@@ -43,6 +45,8 @@ private:
     std::unique_ptr<TForm_Port> m_portWindow;
     // Top-level, not a child: it stays usable while the main window is disabled.
     std::unique_ptr<TForm_Loader> m_loaderWindow;
+    // The clients window: top-level, created at start and hidden.
+    std::unique_ptr<TForm_DTB> m_clientsWindow;
     MainWindowTexts *m_texts = nullptr;
     MainCaption *m_caption = nullptr;
     FontApplier *m_fonts = nullptr;

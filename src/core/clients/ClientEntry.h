@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// One configuration file of the clients folder as the clients database sees it: its name,
+// the stamp that tells whether it changed (size and modification time), and the client texts
+// it holds. Plain value, so a scan worker can build it.
+struct ClientEntry {
+    // The nine client texts, each under the configuration-file key of the same name.
+    enum Text {
+        Car_Model,
+        Car_Engine,
+        Car_Jet,
+        Date_Save,
+        Date_Mounting,
+        User_Name,
+        User_Phone,
+        User_Address,
+        Car_Comments,
+        TextCount
+    };
+    // The search looks at every text but the comments.
+    static constexpr int SearchedTexts = Car_Comments;
+
+    static QLatin1String key(int text);
+
+    QString fileName; // with its extension, as the folder lists it
+    qint64 size = -1;
+    qint64 modified = 0; // ms since the epoch
+    // The file could be opened and read within the size limit.
+    bool readable = false;
+    // It holds configuration keys (not empty, not garbage); otherwise the texts are empty.
+    bool configuration = false;
+    std::array<QString, TextCount> texts;
+    // The searched texts in upper case, so that a search compares without converting.
+    std::array<QString, SearchedTexts> upper;
+
+    QString carNumber() const;
+    bool sameStamp(const ClientEntry &other) const {
+        return size == other.size && modified == other.modified;
+    }
+    // Listed in the window's status line as unreadable.
+    bool unreadable() const { return !readable || !configuration; }
+    void fillUpper();
+};
+
+using ClientEntries = QList<ClientEntry>;

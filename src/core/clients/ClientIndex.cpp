@@ -1,0 +1,281 @@
+#include "clients/ClientIndex.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+const QString Driver = QStringLiteral("QSQLITE");
+
+// The nine texts travel as one blob: one value to convert per row instead of nine.
+QByteArray packTexts(const ClientEntry &e) {
+    QByteArray blob;
+    QDataStream out(&blob, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian); // no swapping of UTF-16 on x86
+    for (const QString &t : e.texts)
+        out << t;
+    return blob;
+}
+
+bool unpackTexts(const QByteArray &blob, ClientEntry &e) {
+    QDataStream in(blob);
+    in.setByteOrder(QDataStream::LittleEndian);
+    for (QString &t : e.texts)
+        in >> t;
+    return in.status() == QDataStream::Ok;
+}
+
+QString uniqueConnection(const char *role) {
+    return QStringLiteral("clients-index-%1-%2")
+        .arg(QLatin1String(role), QUuid::createUuid().toString(QUuid::Id128));
+}
+
+// The SQL is fixed; every value is bound.
+bool exec(QSqlQuery &q, const QString &sql) {
+    return q.exec(sql);
+}
+
+} // namespace
+
+ClientIndex::Read ClientIndex::read(const QString &indexPath, const QString &folder,
+                                    const QString &codePage) {
+    Read result;
+    if (!QFileInfo::exists(indexPath))
+        return result;
+    const QString name = uniqueConnection("read");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
+        db.setDatabaseName(indexPath);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!db.open()) {
+            result.usable = false;
+        } else {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!exec(q, QStringLiteral("PRAGMA user_version")) || !q.next() ||
+                q.value(0).toInt() != SchemaVersion) {
+                result.usable = false;
+            } else if (!q.prepare(QStringLiteral(
+                           "SELECT name, size, modified, readable, configuration, texts "
+                           "FROM clients WHERE folder = ? AND codepage = ?"))) {
+                result.usable = false;
+            } else {
+                q.addBindValue(folder);
+                q.addBindValue(codePage);
+                if (!q.exec()) {
+                    result.usable = false;
+                } else {
+                    while (q.next()) {
+                        ClientEntry e;
+                        e.fileName = q.value(0).toString();
+                        e.size = q.value(1).toLongLong();
+                        e.modified = q.value(2).toLongLong();
+                        e.readable = q.value(3).toBool();
+                        e.configuration = q.value(4).toBool();
+                        if (!unpackTexts(q.value(5).toByteArray(), e)) {
+                            result.usable = false;
+                            break;
+                        }
+                        e.fillUpper();
+                        result.entries.append(std::move(e));
+                    }
+                    if (q.lastError().isValid())
+                        result.usable = false;
+                }
+            }
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!result.usable) {
+        result.entries.clear();
+        return result;
+    }
+    std::sort(result.entries.begin(), result.entries.end(),
+              [](const ClientEntry &a, const ClientEntry &b) { return a.fileName < b.fileName; });
+    return result;
+}
+
+ClientIndex::ClientIndex(QString indexPath, QObject *parent)
+    : QObject(parent)
+    , m_path(std::move(indexPath))
+    , m_connection(uniqueConnection("write")) {
+    m_turn.setSingleShot(true);
+    m_turn.setInterval(0);
+    connect(&m_turn, &QTimer::timeout, this, &ClientIndex::writeTurn);
+}
+
+ClientIndex::~ClientIndex() {
+    close();
+}
+
+bool ClientIndex::open() {
+    if (m_open)
+        return true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                                  ? QSqlDatabase::database(m_connection, false)
+                                  : QSqlDatabase::addDatabase(Driver, m_connection);
+            db.setDatabaseName(m_path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+            if (db.open()) {
+                QSqlQuery q(db);
+                bool ok = exec(q, QStringLiteral("PRAGMA user_version")) && q.next();
+                const int version = ok ? q.value(0).toInt() : -1;
+                q.finish();
+                if (ok && version != SchemaVersion && version != 0)
+                    ok = false; // another layout: start again
+                if (ok && version == 0)
+                    ok = exec(q,
+                              QStringLiteral("CREATE TABLE IF NOT EXISTS clients ("
+                                             "folder TEXT NOT NULL, name TEXT NOT NULL, "
+                                             "size INTEGER NOT NULL, modified INTEGER NOT NULL, "
+                                             "codepage TEXT NOT NULL, readable INTEGER NOT NULL, "
+                                             "configuration INTEGER NOT NULL, texts BLOB NOT NULL, "
+                                             "PRIMARY KEY (folder, name))")) &&
+                         exec(q, QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+                if (ok) {
+                    // A cache: a write-ahead log without a sync per commit keeps each batch
+                    // short; a crash loses at most the last batches, never the file.
+                    exec(q, QStringLiteral("PRAGMA journal_mode = WAL"));
+                    exec(q, QStringLiteral("PRAGMA synchronous = NORMAL"));
+                    m_open = true;
+                    return true;
+                }
+                qWarning("Clients index %s unusable (%s): built again", qPrintable(m_path),
+                         qPrintable(q.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+        deleteFiles();
+    }
+    return false;
+}
+
+void ClientIndex::close() {
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_open = false;
+}
+
+void ClientIndex::deleteFiles() const {
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(m_path + QLatin1String(suffix));
+}
+
+void ClientIndex::discard() {
+    close();
+    deleteFiles();
+}
+
+void ClientIndex::store(const QString &folder, const QString &codePage, const ClientEntries &rows,
+                        const QStringList &removed) {
+    if (rows.isEmpty() && removed.isEmpty())
+        return;
+    m_pending.append({folder, codePage, rows, removed});
+    if (!m_turn.isActive())
+        m_turn.start();
+}
+
+void ClientIndex::flush() {
+    while (!m_pending.isEmpty())
+        if (!writeBatch())
+            break;
+    m_turn.stop();
+    emit written();
+}
+
+void ClientIndex::writeTurn() {
+    writeBatch();
+    if (!m_pending.isEmpty())
+        m_turn.start();
+    else
+        emit written();
+}
+
+// One transaction of at most RowsPerTurn rows. A failed write drops what is queued and the
+// index with it: the next run finds those files absent there and parses them again.
+bool ClientIndex::writeBatch() {
+    if (m_pending.isEmpty())
+        return true;
+    if (!open()) {
+        m_pending.clear();
+        return false;
+    }
+    Pending &p = m_pending.first();
+    const qsizetype end = std::min(p.rows.size(), m_rowDone + RowsPerTurn);
+    QString error;
+    if (!writeRows(p, m_rowDone, end, &error)) {
+        qWarning("Clients index %s not written (%s): built again", qPrintable(m_path),
+                 qPrintable(error));
+        m_pending.clear();
+        m_rowDone = 0;
+        discard();
+        return false;
+    }
+    m_rowDone = end;
+    if (m_rowDone >= p.rows.size()) {
+        m_pending.removeFirst();
+        m_rowDone = 0;
+    }
+    return true;
+}
+
+bool ClientIndex::writeRows(const Pending &p, qsizetype first, qsizetype end, QString *error) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    bool ok = db.transaction();
+    {
+        QSqlQuery q(db);
+        if (ok && first == 0 && !p.removed.isEmpty()) {
+            ok = q.prepare(QStringLiteral("DELETE FROM clients WHERE folder = ? AND name = ?"));
+            for (qsizetype i = 0; ok && i < p.removed.size(); ++i) {
+                q.bindValue(0, p.folder);
+                q.bindValue(1, p.removed.at(i));
+                ok = q.exec();
+            }
+        }
+        if (ok && first < end) {
+            ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO clients (folder, name, size, "
+                                          "modified, codepage, readable, configuration, texts) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (qsizetype i = first; ok && i < end; ++i) {
+                const ClientEntry &e = p.rows.at(i);
+                q.bindValue(0, p.folder);
+                q.bindValue(1, e.fileName);
+                q.bindValue(2, e.size);
+                q.bindValue(3, e.modified);
+                q.bindValue(4, p.codePage);
+                q.bindValue(5, e.readable);
+                q.bindValue(6, e.configuration);
+                q.bindValue(7, packTexts(e));
+                ok = q.exec();
+            }
+        }
+        if (!ok)
+            *error = q.lastError().text();
+    }
+    if (ok && !db.commit()) {
+        ok = false;
+        *error = db.lastError().text();
+    }
+    if (!ok)
+        db.rollback();
+    return ok;
+}
