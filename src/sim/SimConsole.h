@@ -19,6 +19,10 @@ private:
     QString setFault(const QString &name, int value);
     QString setServiceTime(const QStringList &args);
     QString setSensorFault(const QStringList &args);
+    QString setRpmSignal(const QStringList &args);
+    QString setPulses(const QStringList &args);
+    QString setInjection(const QStringList &args);
+    QString rpmStatus() const;
 
     EcuSimulator &m_ecu;
     PtyServer *m_server;

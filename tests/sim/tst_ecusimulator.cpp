@@ -351,6 +351,7 @@ void TestEcuSimulator::nextStoreRaisesTheBitAgain() {
 void TestEcuSimulator::detectionIsNotAnsweredByAnEarlierStore() {
     EcuSimulator ecu;
     ecu.setInjectionType(EcuSimulator::InjectionType::Mono);
+    ecu.setDetectionMs(0);
     QCOMPARE(bulkWrite(ecu, 59, QByteArray::fromHex("5f0a03")), Frame::make(29, 59));
     QCOMPARE(exchange(ecu, twoByte(36, 0, EcuSimulator::DetectInjection)), Frame::make(29, 36));
     for (int i = 1; i < EcuSimulator::DetectionLiveReads; ++i)
@@ -448,6 +449,7 @@ void TestEcuSimulator::wrongLengthWriteIgnored() {
 void TestEcuSimulator::injectionDetection() {
     EcuSimulator ecu;
     ecu.setInjectionType(EcuSimulator::InjectionType::Mono);
+    ecu.setDetectionMs(0);
     QCOMPARE(exchange(ecu, twoByte(36, 0, EcuSimulator::DetectInjection)), Frame::make(29, 36));
     bool saved = false;
     for (int i = 0; i < EcuSimulator::DetectionLiveReads && !saved; ++i) {

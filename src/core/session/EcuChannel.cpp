@@ -26,7 +26,10 @@ void EcuChannel::followConfiguration(ConfigModel &model) {
         options.mapSensorC1 = c.MAP_Sensor_C1;
         options.mapSensorC2 = c.MAP_Sensor_C2;
     });
-    m_engine.setRpmSettings([this] { return m_settings ? m_settings->RPM_Change_Time : 0; },
+    // The sweep holds a level at most a minute, as its window's up-down allows: a longer
+    // stored time (the factory 1000) would hold each of the 64 levels for a quarter of an hour.
+    m_engine.setRpmSettings(
+        [this] { return m_settings ? std::clamp(m_settings->RPM_Change_Time, 0, 60) : 0; },
                             [&model] { return model.record().RPM_Virtual_ON; });
 }
 

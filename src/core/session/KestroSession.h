@@ -20,6 +20,7 @@ class PasswordChannel;
 class PrimingChannel;
 class ScopeChannel;
 class SessionPorts;
+class SetupChannel;
 class Settings_Class;
 
 // The composition root: creates the program-wide single instances, wires them together and
@@ -70,6 +71,8 @@ public:
     PasswordChannel &password() { return *m_password; }
     // Priming time and dry start by engine temperature, and their band window.
     PrimingChannel &priming() { return *m_priming; }
+    // RPM signal setup (diagnostics and scaler) and the injection-type detection.
+    SetupChannel &setup() { return *m_setup; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -77,7 +80,6 @@ private:
     void wireConfigFiles();
     void reportUnreadableSettings();
     void wireModelFollowers();
-    void markUnservedScriptCodes();
     void wireLoader();
     void wirePasswordAndPriming();
     void wireIndicatorTrace();
@@ -99,4 +101,5 @@ private:
     std::unique_ptr<PasswordChannel> m_password;
     std::unique_ptr<PrimingChannel> m_priming;
     std::unique_ptr<ScopeChannel> m_scope;
+    std::unique_ptr<SetupChannel> m_setup;
 };

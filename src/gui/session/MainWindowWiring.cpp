@@ -33,6 +33,7 @@
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
 #include "shell/TabPage.h"
+#include "setup/SetupWindows.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -47,6 +48,7 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireConnection();
     wireDashboard();
     wireConfiguration();
+    new SetupWindows(session, window);
     wireLifeCycle();
     m_texts = new MainWindowTexts(session, session.settings(), &window);
     wireLoader();
