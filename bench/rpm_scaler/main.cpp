@@ -159,9 +159,9 @@ int main(int argc, char **argv) {
     }
     std::printf("engine idles at about 830 rpm; start values 1:%d and %.2f V\n", StartDivider,
                 StartLevel / 100.0);
-    std::printf("%-6s %-7s %-7s %-7s | %-7s %-9s %-7s %8s %7s %6s %6s %-5s\n", "pulses",
-                "signal", "noise", "virtual", "result", "prescaler", "thresh", "sim s", "frames",
-                "read", "true", "5 %");
+    std::printf("%-6s %-7s %-7s %-7s | %-7s %-9s %-7s %8s %7s %6s %6s %-5s\n", "pulses", "signal",
+                "noise", "virtual", "result", "prescaler", "thresh", "sim s", "frames", "read",
+                "true", "5 %");
     for (const Car &car : cars) {
         const Result r = runOnce(car);
         std::printf("%-6d %-7.2f %-7.2f %-7s | %-7s %-9s %-7.2f %8.1f %7d %6d %6d %-5s\n",

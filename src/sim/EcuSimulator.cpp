@@ -709,10 +709,12 @@ void EcuSimulator::setVirtualRpm(bool on) {
     storeParameter(66, a, static_cast<quint8>(flags.at(1)));
 }
 
+quint16 EcuSimulator::thresholdWord() const {
+    return word(SensitivityCode) & 1023;
+}
+
 int EcuSimulator::threshold() const {
-    // The lowest threshold the PC's encoding turns into this word.
-    const int w = word(SensitivityCode) & 1023;
-    return w == 0 ? 0 : SimEncoding::volt25(static_cast<quint16>(w - 1)) + 1;
+    return SimEncoding::volt25(thresholdWord());
 }
 
 int EcuSimulator::divider() const {
@@ -720,7 +722,9 @@ int EcuSimulator::divider() const {
 }
 
 int EcuSimulator::readRpm() {
-    return m_rpmInput.reading(m_engine.rpm(), threshold(), divider(), virtualRpm());
+    // The input compares the signal with the word's own voltage.
+    return m_rpmInput.reading(m_engine.rpm(), thresholdWord() * 2500.0 / 1023, divider(),
+                              virtualRpm());
 }
 
 QByteArray EcuSimulator::liveData() {

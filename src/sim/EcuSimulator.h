@@ -150,8 +150,10 @@ public:
     // The ECU takes its speed from the injection signals (RPM_Virtual_ON, parameter 66).
     bool virtualRpm() const;
     void setVirtualRpm(bool on);
-    // The threshold of sensitivity the ECU works with (0.01 V) and the prescaler (1 ... 6).
+    // The threshold of sensitivity the ECU works with (0.01 V, as the PC reads it back) and
+    // the prescaler (1 ... 6).
     int threshold() const;
+    quint16 thresholdWord() const;
     int divider() const;
     // The speed the last live data reply reported.
     int reportedRpm() const { return m_reportedRpm; }

@@ -8,7 +8,7 @@ void SimRpmInput::setCar(const Car &car) {
     m_car.pulsesPerRev = std::clamp(car.pulsesPerRev, 1, 12);
 }
 
-int SimRpmInput::reading(int trueRpm, int threshold, int divider, bool virtualSignal) {
+int SimRpmInput::reading(int trueRpm, double threshold, int divider, bool virtualSignal) {
     const int clean = trueRpm * m_car.pulsesPerRev / std::clamp(divider, 1, 6);
     if (virtualSignal)
         return clean;

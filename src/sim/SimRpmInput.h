@@ -26,9 +26,9 @@ public:
     const Car &car() const { return m_car; }
     void setCar(const Car &car);
 
-    // Speed the ECU reads for the engine's true speed under this threshold (0.01 V) and
-    // prescaler (1 ... 6).
-    int reading(int trueRpm, int threshold, int divider, bool virtualSignal);
+    // Speed the ECU reads for the engine's true speed under this threshold (0.01 V, as the
+    // ECU's 10-bit word stands for it) and prescaler (1 ... 6).
+    int reading(int trueRpm, double threshold, int divider, bool virtualSignal);
 
 private:
     quint32 m_random;

@@ -242,9 +242,7 @@ int writeTemperatureTable(const QString &path) {
 bool applyCarOptions(const QCommandLineParser &parser, EcuSimulator &ecu) {
     SimConsole console(ecu);
     QStringList commands;
-    const auto option = [&parser](const char *name) {
-        return parser.value(QLatin1String(name));
-    };
+    const auto option = [&parser](const char *name) { return parser.value(QLatin1String(name)); };
     if (parser.isSet(QStringLiteral("rpm-signal")) || parser.isSet(QStringLiteral("rpm-noise"))) {
         const SimRpmInput::Car &car = ecu.rpmInput().car();
         const QString amplitude = parser.isSet(QStringLiteral("rpm-signal"))

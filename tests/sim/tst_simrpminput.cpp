@@ -62,6 +62,11 @@ QByteArray exchange(EcuSimulator &ecu, const QByteArray &request) {
     return replies.isEmpty() ? QByteArray() : replies.first().bytes;
 }
 
+QByteArray twoByte(quint8 command, quint8 b2, quint8 b3) {
+    const char payload[] = {static_cast<char>(b2), static_cast<char>(b3)};
+    return Frame::make(29, command, QByteArrayView(payload, 2));
+}
+
 QByteArray live(EcuSimulator &ecu) {
     return exchange(ecu, Frame::make(29, 49, QByteArray(2, '\0')));
 }
@@ -82,16 +87,16 @@ void TestSimRpmInput::thresholdIsConfirmedALittleLater() {
     EcuSimulator ecu;
     ecu.rpmInput().setCar({160, 40, 1});
     const quint16 word = SimEncoding::voltRaw(200, 2500);
-    QCOMPARE(exchange(ecu, Frame::make(29, 70, QByteArray{char(0x80 | word >> 8), char(word)})),
+    QCOMPARE(exchange(ecu, twoByte(70, quint8(0x80 | word >> 8), quint8(word))),
              Frame::make(29, 70));
-    QCOMPARE(ecu.threshold(), 200);
+    QCOMPARE(ecu.thresholdWord(), word);
     QByteArray reply = live(ecu);
     QVERIFY(!(status(reply) & EcuSimulator::SensitivitySet));
     QCOMPARE(rpmOf(reply), 0); // above the signal
     QVERIFY(status(live(ecu)) & EcuSimulator::SensitivitySet);
     QVERIFY(!(status(live(ecu)) & EcuSimulator::SensitivitySet));
     // Without the measurement flag the ECU only stores it.
-    exchange(ecu, Frame::make(29, 70, QByteArray{char(0), char(40)}));
+    exchange(ecu, twoByte(70, 0, 40));
     for (int i = 0; i < 3; ++i)
         QVERIFY(!(status(live(ecu)) & EcuSimulator::SensitivitySet));
 }
@@ -101,7 +106,7 @@ void TestSimRpmInput::detectionTakesItsTime() {
     ecu.setInjectionType(EcuSimulator::InjectionType::NonSequential);
     ecu.setDetectionMs(3000);
     const QByteArray map = ecu.map();
-    exchange(ecu, Frame::make(29, 36, QByteArray{0, EcuSimulator::DetectInjection}));
+    exchange(ecu, twoByte(36, 0, EcuSimulator::DetectInjection));
     for (int i = 0; i < 10; ++i) {
         ecu.advance(250);
         QVERIFY(!(status(live(ecu)) & EcuSimulator::DataSaved));

@@ -30,7 +30,7 @@ void EcuChannel::followConfiguration(ConfigModel &model) {
     // stored time (the factory 1000) would hold each of the 64 levels for a quarter of an hour.
     m_engine.setRpmSettings(
         [this] { return m_settings ? std::clamp(m_settings->RPM_Change_Time, 0, 60) : 0; },
-                            [&model] { return model.record().RPM_Virtual_ON; });
+        [&model] { return model.record().RPM_Virtual_ON; });
 }
 
 EcuChannel::~EcuChannel() {

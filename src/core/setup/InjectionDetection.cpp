@@ -69,8 +69,8 @@ void InjectionDetection::onReceiveEvent() {
             m_blinkStep = 0;
         ++m_blinkStep;
         for (int p = 0; p < PanelCount; ++p)
-            m_colours[p] = p + 1 == m_blinkStep ? SetupPanelColour::RunningOn
-                                                : SetupPanelColour::Running;
+            m_colours[p] =
+                p + 1 == m_blinkStep ? SetupPanelColour::RunningOn : SetupPanelColour::Running;
     }
     emit changed();
 }

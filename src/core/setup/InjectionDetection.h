@@ -18,8 +18,8 @@ public:
     enum PanelIndex { Sequent, NoSequent, Mono, PanelCount };
 
     struct Timing {
-        int tickMs = 1000;  // Timer_Inject_Detect while counting down
-        int closeMs = 500;  // the last tick, after which the window closes
+        int tickMs = 1000; // Timer_Inject_Detect while counting down
+        int closeMs = 500; // the last tick, after which the window closes
     };
     static constexpr int CountdownStart = 3;
 

@@ -91,7 +91,8 @@ void RpmScaler::show() {
 void RpmScaler::activate() {
     emit mainWindowEnabled(false);
     m_sensitivityEnabled = !m_parts.model.record().RPM_Virtual_ON;
-    if (!m_searching)
+    // An activation keeps a result the installer is reading.
+    if (!m_searching && !m_resultShown)
         m_commentKey = keyFor("Label_RPM_Comment_Set_PreStart");
     emit changed();
 }
@@ -100,6 +101,7 @@ void RpmScaler::close() {
     if (!m_open)
         return;
     m_open = false;
+    m_resultShown = false;
     emit mainWindowEnabled(true);
     emit changed();
 }
@@ -121,6 +123,7 @@ void RpmScaler::startStop() {
     m_startLevel = m_resultLevel;
     m_searchedEcu = m_parts.ecuIdentity ? m_parts.ecuIdentity() : QString();
     m_restorePending = false;
+    m_resultShown = false;
     setAllPanels(SetupPanelColour::Neutral);
     m_waitVisible = true;
     m_startDown = true;
@@ -177,6 +180,7 @@ void RpmScaler::action(int code) {
         break;
     case Code::Finish:
         m_commentKey = m_resultKey;
+        m_resultShown = true;
         for (int p = PanelRpm; p < PanelCount; ++p) {
             if (p != PanelSensitiv || m_sensitivityEnabled)
                 m_colours[p] = m_resultColour;

@@ -92,6 +92,7 @@ private:
     bool m_searching = false;
     bool m_sensitivityEnabled = true;
     bool m_waitVisible = false;
+    bool m_resultShown = false; // the finish showed its result; an activation keeps it
     SetupPanelColour m_colours[PanelCount]{};
     SetupPanelColour m_resultColour = SetupPanelColour::Neutral;
     QString m_resultKey;

@@ -16,8 +16,8 @@ struct SetupParts {
     ConfigTransfer &transfer;
     ScriptEngine &engine;
     CommandSet &commands;
-    QStringList dividers;             // the six RPM_Dividers
-    std::function<int()> rpm;         // LiveData RPM of the last reply
-    std::function<bool()> connected;  // EcuConnected
+    QStringList dividers;                 // the six RPM_Dividers
+    std::function<int()> rpm;             // LiveData RPM of the last reply
+    std::function<bool()> connected;      // EcuConnected
     std::function<QString()> ecuIdentity; // tells one ECU from another across a reconnect
 };

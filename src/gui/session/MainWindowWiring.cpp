@@ -30,10 +30,10 @@
 #include "settings/MainWindowTexts.h"
 #include "settings/Settings_Class.h"
 #include "settings/TextApplier.h"
+#include "setup/SetupWindows.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
 #include "shell/TabPage.h"
-#include "setup/SetupWindows.h"
 
 #include <QAbstractButton>
 #include <QDir>

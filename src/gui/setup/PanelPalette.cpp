@@ -25,7 +25,9 @@ QColor colourOf(SetupPanelColour colour, const QPalette &palette) {
 
 void paint(QWidget *panel, SetupPanelColour colour) {
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colourOf(colour, panel->style() ? panel->style()->standardPalette() : palette));
+    palette.setColor(
+        QPalette::Window,
+        colourOf(colour, panel->style() ? panel->style()->standardPalette() : palette));
     panel->setAutoFillBackground(true);
     panel->setPalette(palette);
     panel->setProperty("panelColour", int(colour));

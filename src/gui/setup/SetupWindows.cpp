@@ -9,6 +9,7 @@
 #include "session/KestroSession.h"
 #include "session/SetupChannel.h"
 #include "settings/Language.h"
+#include "settings/TextApplier.h"
 #include "setup/InjectionDetection.h"
 #include "setup/RpmDiagnostics.h"
 #include "setup/RpmScaler.h"
@@ -42,7 +43,7 @@ SetupWindows::SetupWindows(KestroSession &session, TForm_KestroGAS &window)
 SetupWindows::~SetupWindows() = default;
 
 QString SetupWindows::text(const char *key, const char *fallback) const {
-    const QString t = m_session.language().text(QLatin1String(key));
+    const QString t = m_session.language().text(QString::fromLatin1(key));
     return t.isEmpty() ? QLatin1String(fallback) : t;
 }
 
@@ -99,6 +100,9 @@ void SetupWindows::refreshButtons() {
     if (m_scalerButton) {
         const ConfigGroups::BrownWireTexts t = ConfigGroups::brownWireTexts(c);
         m_scalerButton->setText(m_session.language().text(t.scalerCaptionKey));
+        // A language change words it by the same key.
+        m_scalerButton->setProperty(TextApplier::TextKeyProperty, t.scalerCaptionKey);
+        m_scalerButton->setProperty(TextApplier::HintKeyProperty, t.scalerHintKey);
     }
     if (m_rpmButton && c.RPM_Brown_Wire != 1 && m_rpmButton->isEnabled())
         m_rpmButton->setEnabled(false);
@@ -124,9 +128,9 @@ void SetupWindows::wireMainWindow() {
 void SetupWindows::openRpm(QWidget *owner) {
     const auto lookup = [this](const QString &key) { return m_session.language().text(key); };
     if (!m_rpm) {
-        m_rpm = std::make_unique<TForm_RPM>(m_session.setup().diagnostics(),
-                                            m_session.config().model(), m_session.settings(),
-                                            lookup, owner);
+        m_rpm =
+            std::make_unique<TForm_RPM>(m_session.setup().diagnostics(), m_session.config().model(),
+                                        m_session.settings(), lookup, owner);
         connect(m_rpm.get(), &TForm_RPM::closed, this, [this] {
             if (m_rpmButton)
                 m_rpmButton->setChecked(false);

@@ -51,12 +51,12 @@ void SweepGraph::paintEvent(QPaintEvent *) {
     for (const ThresholdLabel &l : ThresholdLabels) {
         p.drawLine(QPointF(xAt(l.index), y1), QPointF(xAt(l.index), y1 + 7));
         const QString t = QLatin1String(l.text);
-        p.drawText(QPointF(xAt(l.index) - metrics.horizontalAdvance(t) / 2, y1 + 7 + metrics.ascent()),
-                   t);
+        p.drawText(
+            QPointF(xAt(l.index) - metrics.horizontalAdvance(t) / 2, y1 + 7 + metrics.ascent()), t);
     }
-    p.drawText(QPointF(x0 - metrics.horizontalAdvance(QStringLiteral("0")) / 2,
-                       y1 + 7 + metrics.ascent()),
-               QStringLiteral("0"));
+    p.drawText(
+        QPointF(x0 - metrics.horizontalAdvance(QStringLiteral("0")) / 2, y1 + 7 + metrics.ascent()),
+        QStringLiteral("0"));
     p.drawText(QPointF(x1 + 2, y1 - 2), QStringLiteral("V"));
     for (int k = 1; k <= 10; ++k) {
         const double y = y1 - (y1 - y0) * k / 10.0;

@@ -51,9 +51,9 @@ TForm_Inject_Detect::TForm_Inject_Detect(InjectionDetection &detection, SetupTex
 
 void TForm_Inject_Detect::openFor(InjectionDetection::Owner owner, QWidget *ownerWindow) {
     m_owner = ownerWindow;
-    setWindowTitle(setupText(m_text, "Form_Inject_Detect",
-                             qPrintable(setupText(m_text, "Button_Inject_Detect",
-                                                  "Detected petrol injection type"))));
+    setWindowTitle(setupText(
+        m_text, "Form_Inject_Detect",
+        qPrintable(setupText(m_text, "Button_Inject_Detect", "Detected petrol injection type"))));
     m_panels[InjectionDetection::Sequent]->setText(
         setupText(m_text, "Label_CFG_SequentInjection", "Sequent"));
     m_panels[InjectionDetection::NoSequent]->setText(

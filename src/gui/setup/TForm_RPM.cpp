@@ -16,6 +16,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int UpDownWidth = 20;
+} // namespace
+
 TForm_RPM::TForm_RPM(RpmDiagnostics &diagnostics, const ConfigModel &model,
                      Settings_Class &settings, SetupText text, QWidget *owner)
     : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)
@@ -27,9 +31,8 @@ TForm_RPM::TForm_RPM(RpmDiagnostics &diagnostics, const ConfigModel &model,
     setObjectName(QStringLiteral("Form_RPM"));
     build();
     connect(&m_diagnostics, &RpmDiagnostics::changed, this, &TForm_RPM::refresh);
-    connect(&m_diagnostics, &RpmDiagnostics::samplesChanged, this, [this] {
-        m_graph->setSamples(m_diagnostics.samples(), m_diagnostics.shownSamples());
-    });
+    connect(&m_diagnostics, &RpmDiagnostics::samplesChanged, this,
+            [this] { m_graph->setSamples(m_diagnostics.samples(), m_diagnostics.shownSamples()); });
     connect(&m_diagnostics, &RpmDiagnostics::closeRequested, this, &QWidget::close);
     // Changes made elsewhere (the Configuration tab, a read, the settings) show here too.
     connect(&m_model, &ConfigModel::changed, this, &TForm_RPM::refresh);
@@ -74,8 +77,7 @@ void TForm_RPM::build() {
     m_sensitiv->setObjectName(QStringLiteral("UpDown_RPM_Sensitiv"));
     m_sensitiv->setRange(RpmLevels::Lowest, RpmLevels::Highest);
     m_sensitiv->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    m_sensitiv->setMaximumWidth(24);
-    m_sensitiv->lineEdit()->hide();
+    m_sensitiv->setFixedWidth(UpDownWidth); // only the arrows: the edit beside it shows volts
     auto *sensitivRow = new QHBoxLayout;
     sensitivRow->addWidget(m_sensitivEdit);
     sensitivRow->addWidget(m_sensitiv);
@@ -109,8 +111,7 @@ void TForm_RPM::build() {
     m_timer = new QSpinBox(this);
     m_timer->setObjectName(QStringLiteral("UpDown_RPM_Timer"));
     m_timer->setRange(0, RpmDiagnostics::MaxChangeTime);
-    m_timer->setMaximumWidth(24);
-    m_timer->lineEdit()->hide();
+    m_timer->setFixedWidth(UpDownWidth);
     connect(m_timer, &QSpinBox::valueChanged, this, [this](int seconds) {
         if (!m_filling)
             m_diagnostics.setChangeTime(seconds);
@@ -133,8 +134,8 @@ void TForm_RPM::build() {
         refresh();
     });
     grid->addWidget(m_startStop, 1, 5);
-    m_controls = {rpmLabel,      sensitivLabel, m_sensitivEdit, m_sensitiv, prescalerLabel,
-                  m_source,      timeLabel,     m_timerEdit,    m_timer};
+    m_controls = {rpmLabel, sensitivLabel, m_sensitivEdit, m_sensitiv, prescalerLabel,
+                  m_source, timeLabel,     m_timerEdit,    m_timer};
 }
 
 void TForm_RPM::applyTexts() {
@@ -151,7 +152,7 @@ void TForm_RPM::applyTexts() {
 }
 
 void TForm_RPM::refresh() {
-    if (!isVisible())
+    if (!isVisible() || !m_diagnostics.isOpen())
         return;
     m_filling = true;
     const RpmDiagnostics &d = m_diagnostics;

@@ -79,7 +79,7 @@ QLabel *TForm_RPM_Scaler::valuePanel(const char *panel, const char *caption, con
 }
 
 void TForm_RPM_Scaler::refresh() {
-    if (!isVisible())
+    if (!isVisible() || !m_scaler.isOpen())
         return;
     const RpmScaler &s = m_scaler;
     const Configuration_Class &c = s.parts().model.record();

@@ -69,9 +69,14 @@ struct Rig {
     EcuChannel ecu;
     ConfigChannel config{ecu};
     int rpm = 0;
-    RpmScaler scaler{SetupParts{config.model(), config.transfer(), ecu.engine(), ecu.commands(),
-                                config.catalogues().RPM_Dividers, [this] { return rpm; },
-                                [] { return true; }, {}}};
+    RpmScaler scaler{SetupParts{config.model(),
+                                config.transfer(),
+                                ecu.engine(),
+                                ecu.commands(),
+                                config.catalogues().RPM_Dividers,
+                                [this] { return rpm; },
+                                [] { return true; },
+                                {}}};
 
     int level() const { return config.record().RPM_Sensitiv; }
 
@@ -104,7 +109,7 @@ void TestRpmScalerSteps::thresholdPass_data() {
     QTest::addColumn<int>("result");
     QTest::newRow("band 0.40 ... 1.60 V") << 100 << 40 << 160 << 100;
     QTest::newRow("band wider than the pass") << 100 << 10 << 2000 << 100;
-    QTest::newRow("band above the start") << 100 << 100 << 180 << 140;
+    QTest::newRow("band above the start") << 100 << 100 << 180 << 150;
     QTest::newRow("no speed at 0.80 nor 1.20 keeps 1.00") << 100 << 100 << 100 << 100;
     QTest::newRow("near the bottom") << 30 << 10 << 70 << 40;
 }

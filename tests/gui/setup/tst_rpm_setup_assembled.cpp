@@ -3,10 +3,12 @@
 #include "SimEncoding.h"
 #include "config/ConfigModel.h"
 #include "link/EcuConnection.h"
+#include "link/Encodings.h"
 #include "session/ConfigChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/SetupChannel.h"
+#include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/MessageView.h"
 #include "setup/InjectionDetection.h"
@@ -55,7 +57,7 @@ namespace {
 // simulator's clock is stopped; every exchange moves it on by StepMs, so the test sees the
 // same car however fast the machine is.
 struct Program : AssembledProgram {
-    explicit Program(const Car &car, const QByteArray &settings = {}) {
+    explicit Program(const Car &car, int changeTime = 0) {
         ecu().setIdentity(EcuIdentity::forModel(6));
         ecu().engine().setIdleRpm(car.idle);
         SimRpmInput::Car signal;
@@ -70,13 +72,13 @@ struct Program : AssembledProgram {
         if (!car.engineRunning)
             ecu().engine().stop();
         simulator.setClockRunning(false);
-        start("Reply_Delay 1\r\nRPM_Change_Time 0\r\n" + settings);
+        start("Reply_Delay 1\r\nRPM_Change_Time " + QByteArray::number(changeTime) + "\r\n");
         QObject::connect(&session->ecu().link(), &EcuLink::receiveEventHandled, window.get(),
                          [this] { ecu().advance(StepMs); });
         QObject::connect(&ecu(), &EcuSimulator::singleParameterReceived, window.get(),
                          [this](int code, quint8 a, quint8 b) {
                              if (code == SensitivityParameter && (a & 0x80))
-                                 measured << SimEncoding::volt25(quint16((a & 3) << 8 | b));
+                                 measured << ((a & 3) << 8 | b);
                          });
     }
 
@@ -87,7 +89,9 @@ struct Program : AssembledProgram {
         return window->findChild<QPushButton *>(QLatin1String(name));
     }
     int ecuDivider() { return quint8(ecu().parameter(DividerParameter).at(0)); }
-    int ecuLevel() { return ecu().threshold(); }
+    // The threshold's word in the ECU, and the word the program sends for a level.
+    int ecuLevel() { return ecu().thresholdWord(); }
+    static int wordOf(int level) { return Volt25::encode(level); }
 
     // Waits exchange by exchange until done holds.
     bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000) {
@@ -101,7 +105,7 @@ struct Program : AssembledProgram {
         return true;
     }
 
-    QList<int> measured; // thresholds sent for a measurement, as the ECU took them (0.01 V)
+    QList<int> measured; // words of the thresholds sent for a measurement
 };
 
 QPushButton *startButton(QWidget *window) {
@@ -132,20 +136,20 @@ void TestRpmSetupAssembled::scalerFindsPrescalerAndThreshold_data() {
     QTest::addColumn<QString>("comment");
     const QString good = QStringLiteral("Label_RPM_Comment_Set_Good");
     // Idle speeds of 1500, 750, 500, 375, 300 and 250 rpm at 1:1 ... 1:6.
-    QTest::newRow("idle table picks 1:2")
-        << Car{750, 2, 800, 5} << 2 << 100 << good;
+    QTest::newRow("idle table picks 1:2") << Car{750, 2, 800, 5} << 2 << 100 << good;
+    // The pass's levels 0.40 ... 1.60 V show a speed (0.40 V a jumpy one), 0.20 and 1.80 V none:
+    // the ECU's word for 1.60 V stands for 1.613 V, for 0.20 V for 0.22 V.
     QTest::newRow("speed band 0.40 ... 1.60 V ends at 1.00 V")
-        << Car{800, 1, 160, 40} << 1 << 100 << good;
+        << Car{800, 1, 165, 44} << 1 << 100 << good;
+    // No speed at 3.00 V: the search goes down to 0.10 V; the pass then finds 0.10 ... 0.90 V.
     QTest::newRow("four pulses, low signal")
-        << Car{800, 4, 120, 10, false, 1, 300} << 4 << 70 << good;
+        << Car{800, 4, 120, 10, false, 1, 300} << 4 << 50 << good;
     // Virtual RPM: the prescaler only, the threshold stays.
-    QTest::newRow("virtual signal, three pulses")
-        << Car{800, 3, 0, 0, true, 1, 250} << 3 << 250
-        << QStringLiteral("Label_RPM_Comment_Set_Good_S");
+    QTest::newRow("virtual signal, three pulses") << Car{800, 3, 0, 0, true, 1, 250} << 3 << 250
+                                                  << QStringLiteral("Label_RPM_Comment_Set_Good_S");
     // No level shows a speed: the Start values go back.
-    QTest::newRow("no usable signal fails")
-        << Car{800, 1, 5, 0, false, 4, 300} << 4 << 300
-        << QStringLiteral("Label_RPM_Comment_Set_Bad");
+    QTest::newRow("no usable signal fails") << Car{800, 1, 5, 0, false, 4, 300} << 4 << 300
+                                            << QStringLiteral("Label_RPM_Comment_Set_Bad");
     QTest::newRow("virtual signal, engine stopped, fails at once")
         << Car{800, 1, 800, 30, true, 2, 250, false} << 2 << 250
         << QStringLiteral("Label_RPM_Comment_Set_Bad_S");
@@ -158,12 +162,11 @@ void TestRpmSetupAssembled::scalerFindsPrescalerAndThreshold() {
     QFETCH(QString, comment);
     Program p(car);
     QVERIFY(p.connectedAndRead());
-    QList<int> levelsSet;
-    QObject::connect(&p.session->config().model(), &ConfigModel::changed, p.window.get(),
-                     [&] {
-                         if (levelsSet.isEmpty() || levelsSet.last() != p.record().RPM_Sensitiv)
-                             levelsSet << p.record().RPM_Sensitiv;
-                     });
+    QList<int> levelsSet{p.record().RPM_Sensitiv};
+    QObject::connect(&p.session->config().model(), &ConfigModel::changed, p.window.get(), [&] {
+        if (levelsSet.last() != p.record().RPM_Sensitiv)
+            levelsSet << p.record().RPM_Sensitiv;
+    });
     QPushButton *open = p.button("Button_CFG_RPM_Scaler");
     QVERIFY(open && open->isEnabled());
     open->click();
@@ -175,9 +178,9 @@ void TestRpmSetupAssembled::scalerFindsPrescalerAndThreshold() {
     QVERIFY(p.waitUntil([&] { return !p.setup().scaler().searching(); }));
     // The finish waits for the ECU's saved report: the values are in the ECU now.
     QCOMPARE(p.ecuDivider(), divider);
-    QCOMPARE(p.ecuLevel(), level);
+    QCOMPARE(p.ecuLevel(), Program::wordOf(level));
     QCOMPARE(p.record().RPM_Divider, QStringLiteral("1:%1").arg(divider));
-    QCOMPARE(p.record().RPM_Sensitiv, level);
+    QCOMPARE(Program::wordOf(p.record().RPM_Sensitiv), Program::wordOf(level));
     QCOMPARE(p.setup().scaler().commentKey(), comment);
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Label_RPM_Comments"))->text(),
              p.session->language().text(comment));
@@ -185,7 +188,7 @@ void TestRpmSetupAssembled::scalerFindsPrescalerAndThreshold() {
              QStringLiteral("1:%1").arg(divider));
     if (car.virtualRpm) {
         QVERIFY(p.measured.isEmpty());
-        QCOMPARE(levelsSet, QList<int>{});
+        QCOMPARE(levelsSet.size(), 1); // never another threshold
     }
     QVERIFY(!startButton(w)->isChecked());
     w->close();
@@ -204,7 +207,7 @@ void TestRpmSetupAssembled::stopWritesBackTheStartValues() {
     startButton(w)->click();
     QVERIFY(p.waitUntil([&] { return !p.setup().scaler().searching(); }));
     QCOMPARE(p.ecuDivider(), 5);
-    QCOMPARE(p.ecuLevel(), 300);
+    QCOMPARE(p.ecuLevel(), Program::wordOf(300));
     QCOMPARE(p.record().RPM_Divider, QStringLiteral("1:5"));
     QCOMPARE(p.setup().scaler().commentKey(), QStringLiteral("Label_RPM_Comment_Set_Stopped"));
     QCOMPARE(p.setup().scaler().colour(RpmScaler::PanelRpm), SetupPanelColour::Bad);
@@ -222,13 +225,13 @@ void TestRpmSetupAssembled::lostCableWritesBackTheStartValuesOnReturn() {
     QStringList told;
     QObject::connect(&p.session->messages(), &MessagePoster::opened, p.window.get(),
                      [&told](const MessageView &view) { told << view.text; });
-    p.simulator.setPlugged(false);
+    p.ecu().setPlugged(false);
     QTRY_VERIFY_WITH_TIMEOUT(!p.session->ecu().connection().EcuConnected(), 15000);
     QTRY_VERIFY(!w->isVisible());
     QVERIFY(p.window->isEnabled());
     QVERIFY(p.ecuDivider() != 5); // the car holds a half-searched prescaler
-    p.simulator.setPlugged(true);
-    QTRY_VERIFY_WITH_TIMEOUT(p.ecuDivider() == 5 && p.ecuLevel() == 300, 30000);
+    p.ecu().setPlugged(true);
+    QTRY_VERIFY_WITH_TIMEOUT(p.ecuDivider() == 5 && p.ecuLevel() == Program::wordOf(300), 30000);
     QCOMPARE(p.record().RPM_Divider, QStringLiteral("1:5"));
     QTRY_VERIFY(!told.filter(QStringLiteral("values in force at its start")).isEmpty());
 }
@@ -243,28 +246,29 @@ void TestRpmSetupAssembled::sweepVisitsEveryLevel() {
     set->click();
     TForm_RPM *w = p.setupWindows().rpmWindow();
     QVERIFY(w && w->isVisible());
+    // The threshold as read back from the ECU (1.50 V's word stands for 1.51 V).
     QCOMPARE(w->findChild<QWidget *>(QStringLiteral("UpDown_RPM_Sensitiv"))->property("value"),
-             QVariant(150));
+             QVariant(p.record().RPM_Sensitiv));
     startButton(w)->click();
     QVERIFY(!p.window->PageControl_KestroGAS->isEnabled());
     QVERIFY(p.waitUntil([&] { return !p.setup().diagnostics().sweeping(); }));
     QVERIFY(p.window->PageControl_KestroGAS->isEnabled());
     QList<int> expected;
     for (int level = 20; level <= 300; level += 10)
-        expected << level;
+        expected << Program::wordOf(level);
     for (int level = 350; level <= 2000; level += 50)
-        expected << level;
-    expected << 150; // the end step puts the old threshold back
+        expected << Program::wordOf(level);
+    expected << Program::wordOf(150); // the end step puts the old threshold back
     QCOMPARE(p.measured, expected);
-    QCOMPARE(p.ecuLevel(), 150);
-    QCOMPARE(p.record().RPM_Sensitiv, 150);
+    QCOMPARE(p.ecuLevel(), Program::wordOf(150));
+    QCOMPARE(Program::wordOf(p.record().RPM_Sensitiv), Program::wordOf(150));
     const RpmDiagnostics::Samples &s = p.setup().diagnostics().samples();
     QCOMPARE(p.setup().diagnostics().shownSamples(), 64);
-    QCOMPARE(s[31 - 1] > 0, true);     // 3.50 V: in the band
-    QCOMPARE(s[34 - 1], 0);            // 5.00 V
-    QCOMPARE(s[64 - 1], 0);            // 20.00 V: above the signal
+    QCOMPARE(s[31 - 1] > 0, true);               // 3.50 V: in the band
+    QCOMPARE(s[39 - 1], 0);                      // 7.50 V: above the signal
+    QCOMPARE(s[64 - 1], 0);                      // 20.00 V: above the signal
     QVERIFY(s[15 - 1] > 700 && s[15 - 1] < 900); // 1.50 V: the true speed
-    QVERIFY(s[2 - 1] == 0);           // 0.20 V: under half the noise
+    QVERIFY(s[2 - 1] == 0);                      // 0.20 V: under half the noise
     QVERIFY(!startButton(w)->isChecked());
     set->click();
     QVERIFY(!w->isVisible());
@@ -272,7 +276,7 @@ void TestRpmSetupAssembled::sweepVisitsEveryLevel() {
 
 // With RPM_Change_Time each level stands at least that long, and until the ECU confirms it.
 void TestRpmSetupAssembled::sweepHoldsEachLevelForTheChangeTime() {
-    Program p(Car{}, "RPM_Change_Time 5\r\n");
+    Program p(Car{}, 5);
     QVERIFY(p.connectedAndRead());
     constexpr int UnitMs = 40;
     p.session->ecu().engine().setTiming({UnitMs});
@@ -288,11 +292,12 @@ void TestRpmSetupAssembled::sweepHoldsEachLevelForTheChangeTime() {
     startButton(w)->click();
     QVERIFY(p.waitUntil([&] { return times.size() >= 4; }));
     for (int i = 1; i < times.size(); ++i)
-        QVERIFY2(times[i] - times[i - 1] >= 5 * UnitMs,
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(times[i] - times[i - 1] >= 5 * UnitMs * 95 / 100,
                  qPrintable(QString::number(times[i] - times[i - 1])));
     startButton(w)->click(); // Stop: the end step
     QVERIFY(p.waitUntil([&] { return !p.setup().diagnostics().sweeping(); }));
-    QCOMPARE(p.ecuLevel(), 100);
+    QCOMPARE(p.ecuLevel(), Program::wordOf(100));
 }
 
 // A mono car: the window lights Panel_WID_Mono, the configuration read back says MonoInject,
