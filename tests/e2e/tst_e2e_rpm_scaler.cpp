@@ -20,9 +20,10 @@ class TestE2eRpmScaler : public QObject {
 private slots:
     void scalerSearchOverThePort() {
         PtyProgram p;
-        // Two pulses per revolution, a signal of 1.60 V over 0.40 V of noise.
-        QVERIFY(p.start({"--model", "4", "--pulses", "2", "--idle", "750", "--rpm-signal", "1.6",
-                         "--rpm-noise", "0.4"}));
+        // Two pulses per revolution, a signal of 1.65 V over 0.44 V of noise: the pass finds a
+        // speed from 0.40 V to 1.60 V.
+        QVERIFY(p.start({"--model", "4", "--pulses", "2", "--idle", "750", "--rpm-signal", "1.65",
+                         "--rpm-noise", "0.44"}));
         auto *button = p.window->findChild<QPushButton *>(QStringLiteral("Button_CFG_RPM_Scaler"));
         QVERIFY(button && button->isEnabled());
         button->click();

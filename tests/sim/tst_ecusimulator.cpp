@@ -229,8 +229,12 @@ void TestEcuSimulator::secondBlockRoundTrip() {
 void TestEcuSimulator::singleParameterFrame() {
     EcuSimulator ecu;
     QCOMPARE(exchange(ecu, twoByte(70, 0x80, 41)), Frame::make(29, 70));
-    const QByteArray live = exchange(ecu, simple(49));
-    const int status = static_cast<quint8>(live.at(4)) | static_cast<quint8>(live.at(5)) << 8;
+    // The ECU confirms the measured threshold a little later.
+    int status = 0;
+    for (int i = 0; i < EcuSimulator::SensitivityConfirmReads; ++i) {
+        const QByteArray live = exchange(ecu, simple(49));
+        status = static_cast<quint8>(live.at(4)) | static_cast<quint8>(live.at(5)) << 8;
+    }
     QVERIFY(status & EcuSimulator::SensitivitySet);
     QCOMPARE(ecu.parameter(70), QByteArray::fromHex("8029"));
 }

@@ -371,7 +371,7 @@ void TestRpmSetupAssembled::pictures() {
         save(w, "rpm-diagnostics.png");
     }
     {
-        Program p(Car{750, 2, 160, 40, false, 1, 100});
+        Program p(Car{750, 2, 165, 44, false, 1, 100});
         QVERIFY(p.connectedAndRead());
         p.button("Button_CFG_RPM_Scaler")->click();
         TForm_RPM_Scaler *w = p.setupWindows().scalerWindow();
