@@ -157,7 +157,7 @@ int main(int argc, char **argv) {
         for (const int amplitude : {160, 800})
             cars << Car{pulses, amplitude, 60, false};
     }
-    std::printf("engine idles at about 830 rpm; start values 1:%d and %.2f V\n", StartDivider,
+    std::printf("warm engine idling at about 800 rpm; start values 1:%d and %.2f V\n", StartDivider,
                 StartLevel / 100.0);
     std::printf("%-6s %-7s %-7s %-7s | %-7s %-9s %-7s %8s %7s %6s %6s %-5s\n", "pulses", "signal",
                 "noise", "virtual", "result", "prescaler", "thresh", "sim s", "frames", "read",
