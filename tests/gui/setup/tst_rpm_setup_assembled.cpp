@@ -11,6 +11,7 @@
 #include "settings/Language.h"
 #include "settings/MessagePoster.h"
 #include "settings/MessageView.h"
+#include "settings/Settings_Class.h"
 #include "setup/InjectionDetection.h"
 #include "setup/RpmDiagnostics.h"
 #include "setup/RpmScaler.h"
@@ -20,11 +21,14 @@
 #include "setup/TForm_RPM_Scaler.h"
 #include "shell/TForm_KestroGAS.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -123,6 +127,7 @@ private slots:
     void lostCableWritesBackTheStartValuesOnReturn();
     void sweepVisitsEveryLevel();
     void sweepHoldsEachLevelForTheChangeTime();
+    void diagnosticsControlsFollowAndSend();
     void detectionOfAMonoCar();
     void closingTheDetectionStopsOnlyTheWindow();
     void pictures();
@@ -298,6 +303,50 @@ void TestRpmSetupAssembled::sweepHoldsEachLevelForTheChangeTime() {
     startButton(w)->click(); // Stop: the end step
     QVERIFY(p.waitUntil([&] { return !p.setup().diagnostics().sweeping(); }));
     QCOMPARE(p.ecuLevel(), Program::wordOf(100));
+}
+
+// The diagnostics window's threshold, prescaler and time controls: each click or choice goes
+// to the ECU and to the Configuration tab; a tab edit shows in the window; a prescaler text
+// that is none of the list gives way to the current one.
+void TestRpmSetupAssembled::diagnosticsControlsFollowAndSend() {
+    Program p(Car{800, 1, 800, 30, false, 2, 290});
+    QVERIFY(p.connectedAndRead());
+    QCoreApplication::sendEvent(p.window.get(), new QEvent(QEvent::WindowActivate));
+    p.button("Button_CFG_RPM_set")->click();
+    TForm_RPM *w = p.setupWindows().rpmWindow();
+    auto *upDown = w->findChild<QSpinBox *>(QStringLiteral("UpDown_RPM_Sensitiv"));
+    const int start = p.record().RPM_Sensitiv; // 2.90 V as read back
+    upDown->stepBy(1);
+    QCOMPARE(p.record().RPM_Sensitiv, start + 10);
+    upDown->stepBy(1); // from 3.00 V on in 0.50 V steps
+    QCOMPARE(p.record().RPM_Sensitiv, start + 60);
+    QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("Edit_RPM_Sensitiv"))->text(),
+             QString::number((start + 60) / 100.0, 'f', 2));
+    QTRY_COMPARE_WITH_TIMEOUT(p.ecuLevel(), Program::wordOf(start + 60), 10000);
+    QCOMPARE(p.window->findChild<QSpinBox *>(QStringLiteral("UpDown_CFG_RPM_Sensitiv"))->value(),
+             start + 60);
+
+    auto *source = w->findChild<QComboBox *>(QStringLiteral("ComboBox_RPM_Source"));
+    source->setCurrentText(QStringLiteral("1:9"));
+    emit source->textActivated(QStringLiteral("1:9"));
+    QCOMPARE(p.record().RPM_Divider, QStringLiteral("1:2"));
+    QCOMPARE(source->currentText(), QStringLiteral("1:2"));
+    emit source->textActivated(QStringLiteral("1:3"));
+    QCOMPARE(p.record().RPM_Divider, QStringLiteral("1:3"));
+    QTRY_COMPARE_WITH_TIMEOUT(p.ecuDivider(), 3, 10000);
+    QCOMPARE(
+        p.window->findChild<QComboBox *>(QStringLiteral("ComboBox_CFG_RPM_Divider"))->currentText(),
+        QStringLiteral("1:3"));
+    // An edit elsewhere shows in the window.
+    p.session->config().model().set(&Configuration_Class::RPM_Divider, QStringLiteral("1:5"));
+    QCOMPARE(source->currentText(), QStringLiteral("1:5"));
+
+    auto *time = w->findChild<QSpinBox *>(QStringLiteral("UpDown_RPM_Timer"));
+    QCOMPARE(time->value(), 0);
+    time->stepBy(3);
+    QCOMPARE(p.session->settings().RPM_Change_Time, 3);
+    QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("Edit_RPM_Timer"))->text(),
+             QStringLiteral("3"));
 }
 
 // A mono car: the window lights Panel_WID_Mono, the configuration read back says MonoInject,
