@@ -104,13 +104,16 @@ void SetupWindows::refreshButtons() {
         m_scalerButton->setProperty(TextApplier::TextKeyProperty, t.scalerCaptionKey);
         m_scalerButton->setProperty(TextApplier::HintKeyProperty, t.scalerHintKey);
     }
-    if (m_rpmButton && c.RPM_Brown_Wire != 1 && m_rpmButton->isEnabled())
-        m_rpmButton->setEnabled(false);
+    if (m_rpmButton)
+        m_rpmButton->setEnabled(m_controlsOn && c.RPM_Brown_Wire == 1);
 }
 
 void SetupWindows::wireMainWindow() {
     SetupChannel &setup = m_session.setup();
-    connect(&m_window, &TForm_KestroGAS::ecuControlsEnabled, this, [this] { refreshButtons(); });
+    connect(&m_window, &TForm_KestroGAS::ecuControlsEnabled, this, [this](bool on) {
+        m_controlsOn = on;
+        refreshButtons();
+    });
     connect(&m_window, &TForm_KestroGAS::activated, &setup.detection(),
             &InjectionDetection::onMainWindowActivated);
     connect(&setup.scaler(), &RpmScaler::mainWindowEnabled, &m_window, &QWidget::setEnabled);

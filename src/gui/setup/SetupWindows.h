@@ -47,4 +47,5 @@ private:
     std::unique_ptr<TForm_RPM> m_rpm;
     std::unique_ptr<TForm_RPM_Scaler> m_scaler;
     std::unique_ptr<TForm_Inject_Detect> m_detection;
+    bool m_controlsOn = false; // EnableEcuControls' last word
 };
