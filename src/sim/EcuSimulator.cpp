@@ -60,6 +60,7 @@ EcuSimulator::EcuSimulator(const EcuIdentity &identity, quint32 seed, QObject *p
     , m_identity(identity)
     , m_engine(seed)
     , m_faults(seed * 31 + 7)
+    , m_rpmInput(seed)
     , m_splitter(
           [this](quint8 address, quint8 command) { return requestLength(address, command); }) {
     resetMemories();
@@ -291,8 +292,10 @@ QByteArray EcuSimulator::handleEcu(const QByteArray &frame) {
     followAnnouncement(command);
     if (SimParameterTable::isParameterCode(command)) {
         storeParameter(command, byte2, byte3);
+        emit singleParameterReceived(command, byte2, byte3);
+        // The ECU measures at the new threshold and reports it set a little later.
         if (command == SensitivityCode && (byte2 & SensitivityStartFlag))
-            m_sensitivityEvent = true;
+            m_confirmReadsLeft = SensitivityConfirmReads;
         markDataStored();
         return ack(command);
     }
@@ -635,6 +638,7 @@ void EcuSimulator::serviceAction(quint8 flags) {
         // The PC waits for the data-saved bit as the detection's result: an earlier store
         // must not answer for it.
         m_detectionReadsLeft = DetectionLiveReads;
+        m_detectionMsLeft = m_detectionMs;
         m_savedReadsLeft = 0;
         m_savedBitGap = false;
     } else {
@@ -661,7 +665,20 @@ void EcuSimulator::finishDetection() {
     else if (m_injectionType == InjectionType::NonSequential)
         a |= 0x20;
     storeParameter(65, a, static_cast<quint8>(flags.at(1)));
+    storeDetectedMap();
     markDataStored();
+}
+
+// The detection leaves the start map of the type it found: every point's factor 1.00 for
+// sequential injection, 1.05 for pairs or groups, 1.10 for a single injector.
+void EcuSimulator::storeDetectedMap() {
+    const int factor = m_injectionType == InjectionType::Mono            ? 141
+                       : m_injectionType == InjectionType::NonSequential ? 134
+                                                                         : 128;
+    for (int k = 0; k < MapPoints; ++k) {
+        m_map[k * 6 + 2] = static_cast<char>(factor & 0xFF);
+        m_map[k * 6 + 3] = static_cast<char>(factor >> 8);
+    }
 }
 
 // Time
@@ -671,6 +688,8 @@ void EcuSimulator::advance(int ms) {
         return;
     updateGas(ms);
     m_engine.step(ms);
+    if (m_detectionMsLeft > 0)
+        m_detectionMsLeft = std::max(0, m_detectionMsLeft - ms);
     updateCounters(ms);
     if (m_pumpTestMs >= 0) {
         m_pumpTestMs += ms;
@@ -786,21 +805,45 @@ int EcuSimulator::sensorC2() const {
     return word(68);
 }
 
-int EcuSimulator::reportedRpm() const {
-    const int sensitivity = SimEncoding::volt25(word(SensitivityCode) & 1023);
-    const int divider =
-        std::clamp(static_cast<int>(static_cast<quint8>(parameter(94).at(0))), 1, 6);
-    int rpm = m_engine.rpm() * m_carDivider / divider;
-    if (sensitivity > 800)
-        return 0; // threshold above the signal: no pulses
-    if (sensitivity < 30)
-        rpm *= 2; // noise counted as pulses
-    return rpm;
+bool EcuSimulator::virtualRpm() const {
+    return static_cast<quint8>(parameter(66).at(0)) & 0x02;
+}
+
+void EcuSimulator::setVirtualRpm(bool on) {
+    const QByteArray flags = parameter(66);
+    auto a = static_cast<quint8>(flags.at(0));
+    a = on ? (a | 0x02) : (a & ~0x02);
+    storeParameter(66, a, static_cast<quint8>(flags.at(1)));
+}
+
+quint16 EcuSimulator::thresholdWord() const {
+    return word(SensitivityCode) & 1023;
+}
+
+int EcuSimulator::threshold() const {
+    return SimEncoding::volt25(thresholdWord());
+}
+
+int EcuSimulator::divider() const {
+    return std::clamp(static_cast<int>(static_cast<quint8>(parameter(94).at(0))), 1, 6);
+}
+
+int EcuSimulator::readRpm() {
+    // The input compares the signal with the word's own voltage.
+    return m_rpmInput.reading(m_engine.rpm(), thresholdWord() * 2500.0 / 1023, divider(),
+                              virtualRpm());
 }
 
 QByteArray EcuSimulator::liveData() {
-    if (m_detectionReadsLeft > 0 && --m_detectionReadsLeft == 0)
+    if (m_detectionReadsLeft > 1)
+        --m_detectionReadsLeft;
+    else if (m_detectionReadsLeft == 1 && m_detectionMsLeft == 0) {
+        m_detectionReadsLeft = 0;
         finishDetection();
+    }
+    if (m_confirmReadsLeft > 0 && --m_confirmReadsLeft == 0)
+        m_sensitivityEvent = true;
+    m_reportedRpm = readRpm();
     QByteArray frame(EcuIdentity::LiveDataLength + 3, '\0');
     frame[0] = static_cast<char>(Frame::EcuAddress);
     frame[1] = static_cast<char>(ReadLive);
@@ -838,7 +881,7 @@ void EcuSimulator::fillLiveSensors(QByteArray &frame) const {
         put16(frame, 24 + 2 * k, static_cast<quint16>(gas));
     }
     put16(frame, 42, volt5Raw(150));
-    const int rpm = reportedRpm();
+    const int rpm = m_reportedRpm;
     put16(frame, 44, rpmRaw(rpm));
     put16(frame, 46, volt20Raw(m_engine.batteryCentivolts()));
     put16(frame, 48, volt5Raw(m_engine.lambdaCentivolts()));

@@ -5,6 +5,7 @@
 #include "ReplyFaults.h"
 #include "RequestSplitter.h"
 #include "SimBootLoader.h"
+#include "SimRpmInput.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -60,8 +61,13 @@ public:
     static constexpr int RcTableLength = 128;
     static constexpr int MapPoints = 9;
     static constexpr int MapLength = MapPoints * 6;
-    // Live data replies the injection-type detection takes before it reports its result.
+    // The injection-type detection reports its result once this much simulated time has
+    // passed (setDetectionMs) and it has answered at least this many live data replies.
     static constexpr int DetectionLiveReads = 3;
+    static constexpr int DefaultDetectionMs = 3000;
+    // A new threshold of sensitivity sent for a measurement is confirmed (status bit 13) on
+    // this live data reply after it.
+    static constexpr int SensitivityConfirmReads = 2;
     // Live data replies that show the data-saved bit after a store: long enough for a poll
     // to catch it, short enough that the next store raises it anew.
     static constexpr int SavedBitLiveReads = 4;
@@ -136,9 +142,23 @@ public:
     // The factor the ECU injects with: the map's, through the correction tables.
     int gasFactorAt(int petrolUs) const;
 
+    // The car's petrol injection, as the detection finds it.
     void setInjectionType(InjectionType type) { m_injectionType = type; }
-    // Pulses the car's RPM wire gives per configured divider step 1.
-    void setCarDivider(int divider) { m_carDivider = qMax(1, divider); }
+    InjectionType injectionType() const { return m_injectionType; }
+    void setDetectionMs(int ms) { m_detectionMs = qMax(0, ms); }
+    bool detecting() const { return m_detectionReadsLeft > 0; }
+    // The car's RPM signal: amplitude, noise level and pulses per revolution.
+    SimRpmInput &rpmInput() { return m_rpmInput; }
+    // The ECU takes its speed from the injection signals (RPM_Virtual_ON, parameter 66).
+    bool virtualRpm() const;
+    void setVirtualRpm(bool on);
+    // The threshold of sensitivity the ECU works with (0.01 V, as the PC reads it back) and
+    // the prescaler (1 ... 6).
+    int threshold() const;
+    quint16 thresholdWord() const;
+    int divider() const;
+    // The speed the last live data reply reported.
+    int reportedRpm() const { return m_reportedRpm; }
     void setVariantCode(quint8 code) { m_variantCode = code; }
 
     // The car and its installation as the ECU's configuration says (what the program reads).
@@ -163,6 +183,8 @@ public:
 
 signals:
     void pluggedChanged(bool plugged);
+    // A parameter sent in a frame of its own (the RPM threshold of a measurement).
+    void singleParameterReceived(int code, quint8 a, quint8 b);
 
 private:
     int requestLength(quint8 address, quint8 command) const;
@@ -198,7 +220,8 @@ private:
     int petrolTime(int cylinder) const;
     // Petrol injectors that have a gas injector of their own under the dual injection system.
     quint8 gasInjectorPetrolMask() const;
-    int reportedRpm() const;
+    int readRpm();
+    void storeDetectedMap();
     int sensorC1() const;
     int sensorC2() const;
     void resetMemories();
@@ -239,13 +262,17 @@ private:
 
     InjectionType m_injectionType = InjectionType::Sequential;
     int m_detectionReadsLeft = 0;
+    int m_detectionMs = DefaultDetectionMs;
+    int m_detectionMsLeft = 0;
+    int m_confirmReadsLeft = 0;
     int m_savedReadsLeft = 0;
     bool m_savedBitShown = false; // the last live data reply carried the data-saved bit
     bool m_savedBitGap = false;   // one reply without it first, so a new store is a new edge
     bool m_sensitivityEvent = false;
     int m_pumpTestMs = -1;
     bool m_pumpLabelHidden = false;
-    int m_carDivider = 1;
+    SimRpmInput m_rpmInput;
+    int m_reportedRpm = 0;
 
     int m_gasMsCarry = 0;
     int m_petrolMsCarry = 0;

@@ -27,7 +27,7 @@ EngineModel::EngineModel(quint32 seed, bool running)
     for (int &spread : m_cylinderSpread)
         spread = jitter(100); // +-1 % in 1/10000
     if (running) {
-        m_rpm = IdleRpm;
+        m_rpm = m_idleRpm;
         m_battery = 1410;
         m_runningMs = 0;
     }
@@ -119,7 +119,7 @@ void EngineModel::updateSpeed() {
     }
     // A cold engine idles a little faster.
     const double cold = std::clamp((600.0 - m_reducerTemp) / 400.0, 0.0, 1.0);
-    const double target = IdleRpm + 30 * cold + m_throttle * 45.0;
+    const double target = m_idleRpm + 30 * cold + m_throttle * 45.0;
     m_rpm = approach(m_rpm, target, StepMs, 250.0);
     if (m_rpm < target + 60 && m_rpm > target - 60)
         m_rpmJitter = std::clamp(m_rpmJitter + jitter(6), -20, 20);
@@ -192,6 +192,10 @@ int EngineModel::autoDriveThrottle() const {
     if (phase < 45)
         return 15;
     return 0;
+}
+
+void EngineModel::setIdleRpm(int rpm) {
+    m_idleRpm = std::clamp(rpm, 300, 3000);
 }
 
 int EngineModel::rpm() const {

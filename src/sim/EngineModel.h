@@ -29,6 +29,10 @@ public:
     State state() const { return m_state; }
     bool isRunning() const { return m_state == State::Running; }
 
+    // Warm idle speed of this car (rpm).
+    void setIdleRpm(int rpm);
+    int idleRpm() const { return m_idleRpm; }
+
     // 0 = idle, 100 = full throttle.
     void setThrottle(int percent);
     int throttle() const { return m_throttle; }
@@ -82,6 +86,7 @@ private:
     int m_stateMs = 0;
     int m_elapsedMs = 0;
     int m_throttle = 0;
+    int m_idleRpm = IdleRpm;
     bool m_autoDrive = false;
     quint8 m_gasMask = 0;
     int m_mapFactor = 10000;

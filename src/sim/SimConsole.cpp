@@ -18,9 +18,11 @@ QString SimConsole::help() {
         "          password <pw> [installer] | password off |\n"
         "          service <hours> [remaining minutes] [block] | status | help |\n"
         "          cylinders <n> | dual-injection <scheme 1..3>|off |\n"
-        "          injection sequential|non-sequential|mono | lambda-type <1..3> |\n"
+        "          injection-config sequential|non-sequential|mono | lambda-type <1..3> |\n"
         "          level-type <1..7> | level-mode <0|16|32|64|128> | petrol-pulse <us> |\n"
-        "          accidents <n> | variant <byte> | mode petrol|automat|gas");
+        "          accidents <n> | variant <byte> | mode petrol|automat|gas |\n"
+        "          rpm-signal <amplitude V> [noise V] | pulses <1..12> | virtual-rpm on|off |\n"
+        "          idle <rpm> | injection sequential|pairs|mono | detection-time <ms> | rpm");
 }
 
 QString SimConsole::execute(const QString &line) {
@@ -34,7 +36,9 @@ QString SimConsole::execute(const QString &line) {
         command != QLatin1String("faults") && command != QLatin1String("ignition") &&
         command != QLatin1String("boot") && command != QLatin1String("password") &&
         command != QLatin1String("fault") && command != QLatin1String("dual-injection") &&
-        command != QLatin1String("injection") && command != QLatin1String("mode"))
+        command != QLatin1String("injection-config") && command != QLatin1String("mode") &&
+        command != QLatin1String("rpm-signal") && command != QLatin1String("virtual-rpm") &&
+        command != QLatin1String("injection"))
         return QStringLiteral("error: not a number: %1").arg(words.at(1));
 
     if (command == QLatin1String("start")) {
@@ -95,6 +99,27 @@ QString SimConsole::execute(const QString &line) {
             return QStringLiteral("error: ") + error;
     } else if (command == QLatin1String("service")) {
         return setServiceTime(words.mid(1));
+    } else if (command == QLatin1String("rpm-signal")) {
+        return setRpmSignal(words.mid(1));
+    } else if (command == QLatin1String("pulses")) {
+        return setPulses(words.mid(1));
+    } else if (command == QLatin1String("virtual-rpm")) {
+        const QString on = words.value(1).toLower();
+        if (on != QLatin1String("on") && on != QLatin1String("off"))
+            return QStringLiteral("error: virtual-rpm on|off");
+        m_ecu.setVirtualRpm(on == QLatin1String("on"));
+    } else if (command == QLatin1String("idle")) {
+        if (value < 300 || value > 3000)
+            return QStringLiteral("error: idle <300..3000 rpm>");
+        m_ecu.engine().setIdleRpm(value);
+    } else if (command == QLatin1String("injection")) {
+        return setInjection(words.mid(1));
+    } else if (command == QLatin1String("detection-time")) {
+        if (words.size() < 2 || value < 0 || value > 600000)
+            return QStringLiteral("error: detection-time <0..600000 ms>");
+        m_ecu.setDetectionMs(value);
+    } else if (command == QLatin1String("rpm")) {
+        return rpmStatus();
     } else if (command == QLatin1String("help")) {
         return help();
     } else if (const QString installed = setInstallation(command, words.mid(1));
@@ -180,7 +205,7 @@ QString SimConsole::setInstallation(const QString &command, const QStringList &a
     const QString word = args.value(0).toLower();
     bool ok = false;
     const int value = word.toInt(&ok, 0);
-    if (command == QLatin1String("injection")) {
+    if (command == QLatin1String("injection-config")) {
         if (word == QLatin1String("sequential"))
             m_ecu.setPetrolInjection(EcuSimulator::InjectionType::Sequential);
         else if (word == QLatin1String("non-sequential"))
@@ -188,7 +213,7 @@ QString SimConsole::setInstallation(const QString &command, const QStringList &a
         else if (word == QLatin1String("mono"))
             m_ecu.setPetrolInjection(EcuSimulator::InjectionType::Mono);
         else
-            return QStringLiteral("error: injection sequential|non-sequential|mono");
+            return QStringLiteral("error: injection-config sequential|non-sequential|mono");
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("mode")) {
@@ -240,4 +265,68 @@ QString SimConsole::setInstallation(const QString &command, const QStringList &a
         return {};
     }
     return QStringLiteral("ok");
+}
+namespace {
+
+// "1.60" or "1,60" volts in 0.01 V; -1 when it is no voltage of 0 ... 25 V.
+int centivolts(const QString &text) {
+    bool ok = false;
+    const double volts = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || volts < 0 || volts > 25)
+        return -1;
+    return qRound(volts * 100);
+}
+
+} // namespace
+
+// rpm-signal <amplitude V> [noise V]: the pulses on the car's RPM wire.
+QString SimConsole::setRpmSignal(const QStringList &args) {
+    SimRpmInput::Car car = m_ecu.rpmInput().car();
+    car.amplitude = centivolts(args.value(0));
+    if (args.size() > 1)
+        car.noise = centivolts(args.at(1));
+    if (args.isEmpty() || car.amplitude < 0 || car.noise < 0)
+        return QStringLiteral("error: rpm-signal <amplitude 0..25 V> [noise 0..25 V]");
+    m_ecu.rpmInput().setCar(car);
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::setPulses(const QStringList &args) {
+    bool ok = false;
+    const int pulses = args.value(0).toInt(&ok);
+    if (!ok || pulses < 1 || pulses > 12)
+        return QStringLiteral("error: pulses <1..12 per revolution>");
+    SimRpmInput::Car car = m_ecu.rpmInput().car();
+    car.pulsesPerRev = pulses;
+    m_ecu.rpmInput().setCar(car);
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::setInjection(const QStringList &args) {
+    using Type = EcuSimulator::InjectionType;
+    const QString name = args.value(0).toLower();
+    if (name == QLatin1String("sequential"))
+        m_ecu.setInjectionType(Type::Sequential);
+    else if (name == QLatin1String("pairs") || name == QLatin1String("groups") ||
+             name == QLatin1String("non-sequential"))
+        m_ecu.setInjectionType(Type::NonSequential);
+    else if (name == QLatin1String("mono"))
+        m_ecu.setInjectionType(Type::Mono);
+    else
+        return QStringLiteral("error: injection sequential|pairs|mono");
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::rpmStatus() const {
+    const SimRpmInput::Car &car = m_ecu.rpmInput().car();
+    return QStringLiteral("true %1 rpm, read %2 rpm; signal %3 V, noise %4 V, %5 pulses/rev, "
+                          "virtual %6; threshold %7 V, prescaler 1:%8")
+        .arg(m_ecu.engine().rpm())
+        .arg(m_ecu.reportedRpm())
+        .arg(car.amplitude / 100.0, 0, 'f', 2)
+        .arg(car.noise / 100.0, 0, 'f', 2)
+        .arg(car.pulsesPerRev)
+        .arg(m_ecu.virtualRpm() ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(m_ecu.threshold() / 100.0, 0, 'f', 2)
+        .arg(m_ecu.divider());
 }

@@ -21,6 +21,10 @@ private:
     QString setSensorFault(const QStringList &args);
     // The car's installation: cylinders, dual injection, injection type, sensors, pulses.
     QString setInstallation(const QString &command, const QStringList &args);
+    QString setRpmSignal(const QStringList &args);
+    QString setPulses(const QStringList &args);
+    QString setInjection(const QStringList &args);
+    QString rpmStatus() const;
 
     EcuSimulator &m_ecu;
     PtyServer *m_server;

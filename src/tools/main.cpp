@@ -121,8 +121,9 @@ void addOptions(QCommandLineParser &parser) {
         {QStringLiteral("dual-injection"),
          QStringLiteral("Dual injection system on with this scheme (1..3, by cylinder count)."),
          QStringLiteral("scheme")},
-        {QStringLiteral("injection"),
-         QStringLiteral("Petrol injection: sequential, non-sequential or mono."),
+        {QStringLiteral("injection-config"),
+         QStringLiteral("Petrol injection the ECU is configured for (and the car has):\n"
+                        "sequential, non-sequential or mono."),
          QStringLiteral("type")},
         {QStringLiteral("lambda-type"),
          QStringLiteral("Lambda sensor type 1..3 (1 = 0 - 1 V, 2 = 0 - 5 V, 3 = 0.8 - 1.6 V)."),
@@ -130,6 +131,27 @@ void addOptions(QCommandLineParser &parser) {
         {QStringLiteral("petrol-pulse"),
          QStringLiteral("Report petrol pulses of this length (us) on every cylinder."),
          QStringLiteral("us")},
+        {QStringLiteral("rpm-signal"),
+         QStringLiteral("The car's RPM signal: amplitude in volts (default 8.00); no speed is\n"
+                        "read above it."),
+         QStringLiteral("V")},
+        {QStringLiteral("rpm-noise"),
+         QStringLiteral("Noise level of the RPM signal in volts (default 0.30); below it the\n"
+                        "speed reads wrong and jumpy."),
+         QStringLiteral("V")},
+        {QStringLiteral("pulses"),
+         QStringLiteral("RPM pulses per engine revolution, 1..12 (default 1)."),
+         QStringLiteral("n")},
+        {QStringLiteral("virtual-rpm"),
+         QStringLiteral("The ECU takes its speed from the injection signals (no RPM wire).")},
+        {QStringLiteral("idle"), QStringLiteral("Warm idle speed in rpm (default 800)."),
+         QStringLiteral("rpm")},
+        {QStringLiteral("injection"),
+         QStringLiteral("Petrol injection the detection finds: sequential (default), pairs, mono."),
+         QStringLiteral("type")},
+        {QStringLiteral("detection-ms"),
+         QStringLiteral("Time the injection-type detection takes (default 3000)."),
+         QStringLiteral("ms")},
         {QStringLiteral("file-version"),
          QStringLiteral("Version d.dd written into that file (default: the ECU's firmware)."),
          QStringLiteral("version")},
@@ -232,6 +254,41 @@ int writeTemperatureTable(const QString &path) {
     return 0;
 }
 
+// The car behind the ECU: its RPM signal and petrol injection, set as the console sets them.
+bool applyCarOptions(const QCommandLineParser &parser, EcuSimulator &ecu) {
+    SimConsole console(ecu);
+    QStringList commands;
+    const auto option = [&parser](const char *name) { return parser.value(QLatin1String(name)); };
+    if (parser.isSet(QStringLiteral("rpm-signal")) || parser.isSet(QStringLiteral("rpm-noise"))) {
+        const SimRpmInput::Car &car = ecu.rpmInput().car();
+        const QString amplitude = parser.isSet(QStringLiteral("rpm-signal"))
+                                      ? option("rpm-signal")
+                                      : QString::number(car.amplitude / 100.0);
+        const QString noise = parser.isSet(QStringLiteral("rpm-noise"))
+                                  ? option("rpm-noise")
+                                  : QString::number(car.noise / 100.0);
+        commands << QStringLiteral("rpm-signal %1 %2").arg(amplitude, noise);
+    }
+    if (parser.isSet(QStringLiteral("pulses")))
+        commands << QStringLiteral("pulses ") + option("pulses");
+    if (parser.isSet(QStringLiteral("virtual-rpm")))
+        commands << QStringLiteral("virtual-rpm on");
+    if (parser.isSet(QStringLiteral("idle")))
+        commands << QStringLiteral("idle ") + option("idle");
+    if (parser.isSet(QStringLiteral("injection")))
+        commands << QStringLiteral("injection ") + option("injection");
+    if (parser.isSet(QStringLiteral("detection-ms")))
+        commands << QStringLiteral("detection-time ") + option("detection-ms");
+    for (const QString &command : commands) {
+        const QString answer = console.execute(command);
+        if (answer != QLatin1String("ok")) {
+            QTextStream(stderr) << "kestro-ecusim: " << answer << Qt::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -272,7 +329,7 @@ int main(int argc, char *argv[]) {
 
     // The installation, in the order the console would set it up (cylinders before schemes).
     for (const char *name :
-         {"cylinders", "dual-injection", "injection", "lambda-type", "petrol-pulse"}) {
+         {"cylinders", "dual-injection", "injection-config", "lambda-type", "petrol-pulse"}) {
         const QString option = QLatin1String(name);
         if (!parser.isSet(option))
             continue;
@@ -291,6 +348,8 @@ int main(int argc, char *argv[]) {
             return 1;
         }
     }
+    if (!applyCarOptions(parser, ecu))
+        return 1;
 
     PtyServer server(&ecu);
     server.setPaced(!parser.isSet(QStringLiteral("fast")));

@@ -229,8 +229,12 @@ void TestEcuSimulator::secondBlockRoundTrip() {
 void TestEcuSimulator::singleParameterFrame() {
     EcuSimulator ecu;
     QCOMPARE(exchange(ecu, twoByte(70, 0x80, 41)), Frame::make(29, 70));
-    const QByteArray live = exchange(ecu, simple(49));
-    const int status = static_cast<quint8>(live.at(4)) | static_cast<quint8>(live.at(5)) << 8;
+    // The ECU confirms the measured threshold a little later.
+    int status = 0;
+    for (int i = 0; i < EcuSimulator::SensitivityConfirmReads; ++i) {
+        const QByteArray live = exchange(ecu, simple(49));
+        status = static_cast<quint8>(live.at(4)) | static_cast<quint8>(live.at(5)) << 8;
+    }
     QVERIFY(status & EcuSimulator::SensitivitySet);
     QCOMPARE(ecu.parameter(70), QByteArray::fromHex("8029"));
 }
@@ -351,6 +355,7 @@ void TestEcuSimulator::nextStoreRaisesTheBitAgain() {
 void TestEcuSimulator::detectionIsNotAnsweredByAnEarlierStore() {
     EcuSimulator ecu;
     ecu.setInjectionType(EcuSimulator::InjectionType::Mono);
+    ecu.setDetectionMs(0);
     QCOMPARE(bulkWrite(ecu, 59, QByteArray::fromHex("5f0a03")), Frame::make(29, 59));
     QCOMPARE(exchange(ecu, twoByte(36, 0, EcuSimulator::DetectInjection)), Frame::make(29, 36));
     for (int i = 1; i < EcuSimulator::DetectionLiveReads; ++i)
@@ -448,6 +453,7 @@ void TestEcuSimulator::wrongLengthWriteIgnored() {
 void TestEcuSimulator::injectionDetection() {
     EcuSimulator ecu;
     ecu.setInjectionType(EcuSimulator::InjectionType::Mono);
+    ecu.setDetectionMs(0);
     QCOMPARE(exchange(ecu, twoByte(36, 0, EcuSimulator::DetectInjection)), Frame::make(29, 36));
     bool saved = false;
     for (int i = 0; i < EcuSimulator::DetectionLiveReads && !saved; ++i) {

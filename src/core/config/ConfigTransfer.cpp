@@ -44,6 +44,11 @@ int ConfigTransfer::Build_Change_List(int code) {
     return ParamLists::writeLength(collector_.size());
 }
 
+int ConfigTransfer::Build_List(const QList<int> &codes) {
+    collector_ = sendable(codes);
+    return ParamLists::writeLength(collector_.size());
+}
+
 QByteArray ConfigTransfer::Collect_Params() {
     return Collect_Params(collector_);
 }

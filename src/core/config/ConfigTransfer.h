@@ -55,6 +55,8 @@ public:
     int Param_Block_Length();
     int Param_Block2_Length();
     int Build_Change_List(int code);
+    // A list of exactly these parameters (those the firmware takes); the frame length.
+    int Build_List(const QList<int> &codes);
     const QList<int> &collectorList() const { return collector_; }
     // Entries of the collector's list, three bytes each, in list order.
     QByteArray Collect_Params();

@@ -88,6 +88,8 @@ public:
 
     // Flags raised by the live data's status word.
     void raiseDataSaved();
+    // The first data-saved flag (condition 209) forgets an earlier report.
+    void clearDataSaved() { m_dataSaved = false; }
     void raiseSensitivityEvent() { m_sensitivityEvent = true; }
     bool dataSaved() const { return m_dataSaved; }
     bool dataSaved2() const { return m_dataSaved2; }

@@ -35,8 +35,11 @@ void EcuChannel::followConfiguration(ConfigModel &model) {
         m_connection.liveData().shortPulseWatch().setFilter(c.Petrol_Filter_ON,
                                                             c.Petrol_Filter_Time);
     });
-    m_engine.setRpmSettings([this] { return m_settings ? m_settings->RPM_Change_Time : 0; },
-                            [&model] { return model.record().RPM_Virtual_ON; });
+    // The sweep holds a level at most a minute, as its window's up-down allows: a longer
+    // stored time (the factory 1000) would hold each of the 64 levels for a quarter of an hour.
+    m_engine.setRpmSettings(
+        [this] { return m_settings ? std::clamp(m_settings->RPM_Change_Time, 0, 60) : 0; },
+        [&model] { return model.record().RPM_Virtual_ON; });
 }
 
 EcuChannel::~EcuChannel() {

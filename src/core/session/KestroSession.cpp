@@ -22,6 +22,7 @@
 #include "session/PrimingChannel.h"
 #include "session/ScopeChannel.h"
 #include "session/SessionPorts.h"
+#include "session/SetupChannel.h"
 #include "settings/FontChoices.h"
 #include "settings/Language.h"
 #include "settings/LanguageSettings.h"
@@ -77,7 +78,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     });
     wireIndicatorTrace();
     wireClients();
-    markUnservedScriptCodes();
+    m_setup = std::make_unique<SetupChannel>(*m_ecu, *m_config, *settings_, *m_messages);
     reportUnhandledScriptCodes();
 }
 
@@ -98,23 +99,6 @@ void KestroSession::wireIndicatorTrace() {
     connect(&scope, &OscilloscopeModel::stateChanged, this, follow);
     connect(&scope, &OscilloscopeModel::valuesChanged, this, follow);
     follow();
-}
-
-// Parts of the conversation whose windows this program does not have yet. Their operations
-// are never requested; listed here so that nothing else goes unnoticed.
-void KestroSession::markUnservedScriptCodes() {
-    using namespace ScriptAction;
-    using namespace ScriptCondition;
-    QList<int> codes;
-    // RPM signal setup: sensitivity search and scaler.
-    codes << SendSensitivity << SensitivityUp << SensitivityFromTab << SensitivityEnd;
-    for (int step = ScalerFirst; step <= ScalerLast; ++step)
-        codes << step;
-    for (int test = SensitivityAtLimit; test <= ScalerNextSensitivity; ++test)
-        codes << test;
-    // Injection type detection.
-    codes << ShowDetection;
-    m_ecu->engine().markUnserved(codes);
 }
 
 // A code no part answers would silently do nothing in a transfer; say so once at start.

@@ -24,6 +24,7 @@ class PasswordChannel;
 class PrimingChannel;
 class ScopeChannel;
 class SessionPorts;
+class SetupChannel;
 class Settings_Class;
 
 // The composition root: creates the program-wide single instances, wires them together and
@@ -82,6 +83,8 @@ public:
     ClientSearch &clientSearch() { return *m_clientSearch; }
     // The clients window's rows and Load.
     ClientsWindow &clientsWindow() { return *m_clientsWindow; }
+    // RPM signal setup (diagnostics and scaler) and the injection-type detection.
+    SetupChannel &setup() { return *m_setup; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -89,7 +92,6 @@ private:
     void wireConfigFiles();
     void reportUnreadableSettings();
     void wireModelFollowers();
-    void markUnservedScriptCodes();
     void wireLoader();
     void wirePasswordAndPriming();
     void wireIndicatorTrace();
@@ -116,4 +118,5 @@ private:
     std::unique_ptr<ClientsDatabase> m_clients;
     std::unique_ptr<ClientSearch> m_clientSearch;
     std::unique_ptr<ClientsWindow> m_clientsWindow;
+    std::unique_ptr<SetupChannel> m_setup;
 };

@@ -40,6 +40,7 @@
 #include "settings/Settings_Class.h"
 #include "settings/TForm_Font.h"
 #include "settings/TextApplier.h"
+#include "setup/SetupWindows.h"
 #include "shell/MainCaption.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
@@ -59,6 +60,7 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireConnection();
     wireDashboard();
     wireConfiguration();
+    new SetupWindows(session, window);
     wireLifeCycle();
     m_texts = new MainWindowTexts(session, session.settings(), &window);
     wireLoader();

@@ -519,6 +519,8 @@ private slots:
     void everyScriptCodeHasAHandler() {
         Program p(true);
         QCOMPARE(p.session->ecu().engine().unhandledCodes(), QList<int>());
+        // Every part of the conversation is served: none is excused.
+        QCOMPARE(p.session->ecu().engine().unservedCodes(), QList<int>());
     }
 };
 
