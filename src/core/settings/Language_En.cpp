@@ -929,6 +929,7 @@ constexpr Entry ProgramTexts[] = {
     {"ACB_Script_Rem", "Inject ON script"},
     {"ACB_Animate_Rem", "Show the map while it is transmitted"},
     {"ACB_Default_CLB_Rem", "Load the default map before a run"},
+    {"Label_CFG_Switch", "Switch"},
 };
 
 // clang-format on

@@ -74,7 +74,6 @@ void TForm_DTB::build() {
 
     m_commentsLabel = new QLabel(this);
     m_commentsLabel->setObjectName(QStringLiteral("Label_DTB_Comments"));
-    m_commentsLabel->setText(QStringLiteral("Comments"));
     m_commentsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_commentsLabel->setGeometry(4, ListHeight + 8, 84, 32);
 
