@@ -29,7 +29,7 @@ class TestLanguage : public QObject {
     Q_OBJECT
 private slots:
     void builtinTableHasAllParts() {
-        const QList<int> sizes{700, 12, 8, 15, 20, 23, 18, 4, 6};
+        const QList<int> sizes{700, 18, 8, 15, 20, 23, 12, 4, 6};
         for (int i = 0; i < Language_En::PartCount; ++i)
             QCOMPARE(int(Language_En::part(i).size()), sizes[i]);
         QCOMPARE(Language_En::entryCount(), 806);
