@@ -62,6 +62,8 @@ QString ConfigField::display(int x, const QLocale &locale) const {
         return locale.toString(x / 1000.0, 'f', 3);
     case Format::NegativeCoefficient:
         return locale.toString(-x / 1000.0, 'f', 3);
+    case Format::Frequency:
+        return x == 0 ? QStringLiteral("0") : locale.toString(16000.0 / x, 'f', 2);
     }
     return QString::number(x);
 }

@@ -55,6 +55,7 @@ public:
         ShortThousandths,
         Coefficient,         // x / 1000, three decimals
         NegativeCoefficient, // -x / 1000, three decimals
+        Frequency,           // a period in 1/16 us shown as 16000 / x kHz, two decimals; 0: "0"
     };
 
     static constexpr int NoParam = 0;

@@ -302,6 +302,7 @@ void addEditorMetadata(QList<ConfigField> &t) {
     using F = ConfigField::Format;
     const QHash<QString, F> formats{
         {QStringLiteral("PG_Time"), F::Tenths},
+        {QStringLiteral("Inject_Period"), F::Frequency},
         {QStringLiteral("GP_MinPetTime"), F::Tenths},
         {QStringLiteral("GP_MinGasTime"), F::Tenths},
         {QStringLiteral("GP_MaxPetTime"), F::Tenths},

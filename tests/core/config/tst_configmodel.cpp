@@ -144,6 +144,8 @@ private slots:
         QTest::newRow("C2") << "MAP_Sensor_C2" << 1307 << "-1.307";
         QTest::newRow("level") << "Level3" << 1023 << "5.00";
         QTest::newRow("plain") << "PG_RPM" << 600 << "600";
+        QTest::newRow("PWM frequency") << "Inject_Period" << 640 << "25.00";
+        QTest::newRow("PWM frequency, no period") << "Inject_Period" << 0 << "0";
     }
     void displayFormats() {
         QFETCH(QString, key);
