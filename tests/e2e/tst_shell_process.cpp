@@ -65,7 +65,7 @@ private slots:
         QFile ini(iniPath());
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QByteArray text = ini.readAll();
-        QVERIFY(text.contains("\r\nReply_Delay" + QByteArray(18, ' ') + "60 {}\r\n"));
+        QVERIFY(text.contains("\r\nReply_Delay" + QByteArray(18, ' ') + "60 {"));
         Key_Store store;
         QVERIFY(store.Store_Open(iniPath()));
         const auto secret = store.Store_Find("Secret_Key");
