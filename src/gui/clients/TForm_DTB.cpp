@@ -57,17 +57,24 @@ void TForm_DTB::build() {
     connect(m_list, &QAbstractItemView::doubleClicked, this, &TForm_DTB::Button_DTB_LoadClick);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TForm_DTB::showComments);
-    // The selection is kept by file name over a new look at the folder.
+    // The current row and the selection are kept by file name over a new look at the folder.
+    // A row that was only current (the list took the focus) must not come back selected, or
+    // Load would take a file nobody chose.
     ClientListModel &model = m_state.model();
     const auto remember = [this] {
         const QModelIndex current = m_list->currentIndex();
-        if (current.isValid())
-            m_selected = m_state.model().fileName(current.row());
+        m_current = current.isValid() ? m_state.model().fileName(current.row()) : QString();
+        m_selected = m_list->selectionModel()->hasSelection() ? m_current : QString();
     };
     const auto restore = [this] {
-        const int row = m_selected.isEmpty() ? -1 : m_state.model().rowOf(m_selected);
-        if (row >= 0)
-            m_list->setCurrentIndex(m_state.model().index(row, 0));
+        const int row = m_current.isEmpty() ? -1 : m_state.model().rowOf(m_current);
+        if (row < 0)
+            return;
+        const QModelIndex index = m_state.model().index(row, 0);
+        if (m_selected.isEmpty())
+            m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        else
+            m_list->setCurrentIndex(index);
     };
     connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, remember);
     connect(&model, &QAbstractItemModel::modelReset, this, restore);
@@ -132,7 +139,6 @@ void TForm_DTB::showComments() {
     const QModelIndex current = m_list->currentIndex();
     if (!current.isValid())
         return;
-    m_selected = m_state.model().fileName(current.row());
     // One line, in the stored form: the line-break characters are not turned back.
     m_comments->setPlainText(m_state.model().cell(current.row(), ClientListModel::CommentsColumn));
 }

@@ -47,5 +47,7 @@ private:
     QPushButton *m_load = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
-    QString m_selected; // file name of the selected row, kept over a new look
+    // File names of the current and the selected row, kept over a new look at the folder.
+    QString m_current;
+    QString m_selected;
 };

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -274,17 +275,23 @@ private slots:
     }
 
     // Load goes through the script engine while connected, as the Load command does, and
-    // leaves the settings file's remembered file alone.
+    // leaves the settings file's remembered file alone. A row that is only current (the list
+    // took the focus) stays unselected over a new look at the folder, so Load does nothing.
     void loadFromTheWindowWhileConnected() {
-        QSKIP("unstable in the merged program: the clients window is sometimes closed by the "
-              "Load without a selection while connected; to be found and fixed");
         Program p;
         QVERIFY(p.onCarSection());
         const QByteArray remembered = p.settingsLines("CFG_File_Name");
         p.click("Button_CFG_User_Archive");
         QVERIFY(p.listed(7));
         TForm_DTB *form = p.clientsWindow();
-        form->Button_DTB_LoadClick(); // nothing selected: nothing happens
+        // What the list does when it takes the focus: a current row, nothing selected.
+        p.list()->selectionModel()->setCurrentIndex(p.model().index(0, 0),
+                                                    QItemSelectionModel::NoUpdate);
+        QSignalSpy looked(&p.session->clients(), &ClientsDatabase::scanFinished);
+        p.session->clients().refresh();
+        QVERIFY(looked.wait());
+        QVERIFY(!p.list()->selectionModel()->hasSelection());
+        form->Button_DTB_LoadClick();
         QVERIFY(form->isVisible());
         p.select(QStringLiteral("A1.cfg"));
         QTest::mouseClick(form->findChild<QPushButton *>("Button_DTB_Load"), Qt::LeftButton);
