@@ -330,10 +330,10 @@ void TForm_SBS::applyTexts() {
         {"Label_SBS_Prompt_Engine", "Label_SBS_Prompt_Engine"},
         {"Label_SBS_CFG", "Label_SBS_CFG"},
         {"Label_SBS_RPM_Prompt", "Label_SBS_RPM_Prompt"},
-        {"Label_SBS_RPM_Divider", "Label_CFG_RPM_Divider"},
+        {"Label_SBS_RPM_Divider", "Label_CFG_RPM_Prescaler"},
         {"Label_SBS_RPM_Sensitiv", "Label_CFG_RPM_Sensitiv"},
         {"Label_SBS_Inject_Type", "Label_CFG_Inject_Type"},
-        {"Label_SBS_Inject_Num", "Label_CFG_Inject_Num"},
+        {"Label_SBS_Inject_Num", "Label_CFG_Inject_Number"},
         {"Label_SBS_ACB", "Label_SBS_ACB"},
     };
     for (const auto &[name, key] : labels) {
@@ -341,7 +341,7 @@ void TForm_SBS::applyTexts() {
             l->setText(text(key));
     }
     for (int i = 0; i < 3; ++i) {
-        const QString key = QStringLiteral("RadioButton_CFG_") + QLatin1String(InjectionNames[i]);
+        const QString key = QStringLiteral("Label_CFG_") + QLatin1String(InjectionNames[i]);
         const QString t = m_session.language().text(key);
         findChild<QLabel *>(QStringLiteral("Label_SBS_") + QLatin1String(InjectionNames[i]))
             ->setText(t.isEmpty() ? QLatin1String(InjectionCaptions[i]) : t);
