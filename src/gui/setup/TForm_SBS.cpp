@@ -143,8 +143,14 @@ TForm_SBS::TForm_SBS(KestroSession &session, SetupWindows &setupWindows, QWidget
     connect(&session.configFiles(), &ConfigFileService::loaded, this, [this] {
         if (!std::exchange(m_waitingForLoad, false))
             return;
-        if (m_session.ecu().connection().EcuConnected())
-            m_session.ecu().engine().setRequestedOperation(PrescalerParameter);
+        // Asked once the load's own operation has ended, which clears the request slot.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_session.ecu().connection().EcuConnected())
+                    m_session.ecu().engine().setRequestedOperation(PrescalerParameter);
+            },
+            Qt::QueuedConnection);
     });
     watchKeys();
     applyTexts();

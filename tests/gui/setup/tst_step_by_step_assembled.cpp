@@ -30,8 +30,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -139,6 +139,7 @@ void TestStepByStepAssembled::walkThroughAllEightPages() {
     // Page 2: the car.
     p.key(Qt::Key_Down);
     QCOMPARE(p.focused(), QStringLiteral("Edit_SBS_Car_Num"));
+    p.key(Qt::Key_A, Qt::ControlModifier); // the ECU's own car number goes
     p.type(QStringLiteral("KG31"));
     p.key(Qt::Key_Return);
     QCOMPARE(p.focused(), QStringLiteral("Edit_SBS_Car_Model"));
@@ -275,6 +276,7 @@ void TestStepByStepAssembled::pageRangeFollowsTheConnection() {
     QCOMPARE(p.wizard().page(), 2);
     QVERIFY(!p.in<QPushButton>("Button_SBS_Back")->isEnabled());
     p.in<QLineEdit>("Edit_SBS_Car_Num")->setFocus();
+    p.key(Qt::Key_A, Qt::ControlModifier);
     p.type(QStringLiteral("AB1"));
     p.in<QPushButton>("Button_SBS_Next")->click();
     p.ecu().setPlugged(false);
@@ -321,6 +323,7 @@ void TestStepByStepAssembled::carNumberEnablesTheOtherFields() {
                                   "Edit_SBS_Owner_Phone",       "Edit_SBS_Owner_Address",
                                   "Memo_SBS_Comments"};
     carNum->setFocus();
+    p.key(Qt::Key_A, Qt::ControlModifier);
     p.type(QStringLiteral("X"));
     for (const char *name : others)
         QVERIFY2(p.in<QWidget>(name)->isEnabled(), name);
@@ -393,6 +396,8 @@ void TestStepByStepAssembled::fileListLoadsOrSaysNotSelected() {
     QVERIFY(p.waitUntil([&] { return p.ecu().divider() == 3; }));
 
     told.clear();
+    if (p.session->messages().isOpen())
+        p.session->messages().dismiss();
     p.in<QPushButton>("Button_SBS_Load_CFG")->click();
     QTRY_VERIFY(dialog());
     emit dialog()->fileSelected(QDir(p.startDir).filePath(QStringLiteral("missing.cfg")));
@@ -406,7 +411,6 @@ void TestStepByStepAssembled::pumpTestClosesTheWizard() {
     QVERIFY(p.connectedAndRead());
     p.openWizard();
     QVERIFY(!p.window->isEnabled());
-    emit p.session->setup().wizard().closed(); // guard: the view follows only the core object
     p.wizard().onPumpTestStarted();
     QVERIFY(!p.wizard().isOpen());
     QVERIFY(!p.form()->isVisible());
