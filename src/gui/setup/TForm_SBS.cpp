@@ -304,6 +304,8 @@ void TForm_SBS::buildAcbPage() {
     m_aboutTechnic = new QLabel(box);
     m_aboutTechnic->setObjectName(QStringLiteral("Label_SBS_About_Technic"));
     m_aboutTechnic->setWordWrap(true);
+    // The wait text and its count take two lines, the technician's contact up to three.
+    m_aboutTechnic->setMinimumHeight(m_aboutTechnic->fontMetrics().lineSpacing() * 3);
     v->addWidget(m_aboutTechnic);
     connect(m_run, &QPushButton::clicked, this, &TForm_SBS::runRequested);
 }

@@ -123,6 +123,7 @@ private slots:
     void editsElsewhereShowInTheWizard();
     void fileListLoadsOrSaysNotSelected();
     void pumpTestClosesTheWizard();
+    void runWithMonoInjectionOnlyShowsTheTab();
     void pictures();
 };
 
@@ -415,6 +416,27 @@ void TestStepByStepAssembled::pumpTestClosesTheWizard() {
     QVERIFY(!p.wizard().isOpen());
     QVERIFY(!p.form()->isVisible());
     QVERIFY(p.window->isEnabled());
+}
+
+// A mono car cannot be auto-calibrated: Run shows the tab and closes the wizard.
+void TestStepByStepAssembled::runWithMonoInjectionOnlyShowsTheTab() {
+    Program p;
+    QVERIFY(p.connectedAndRead());
+    p.openWizard();
+    for (int i = 0; i < 4; ++i)
+        p.key(Qt::Key_Right);
+    QCOMPARE(p.wizard().page(), 6);
+    p.in<QRadioButton>("RadioButton_SBS_MonoInjection")->click();
+    QVERIFY(p.record().MonoInject);
+    p.key(Qt::Key_Right);
+    p.key(Qt::Key_Right);
+    QCOMPARE(p.wizard().page(), 8);
+    QTRY_VERIFY(p.in<QPushButton>("Button_SBS_Start_ACB")->isEnabled());
+    p.in<QPushButton>("Button_SBS_Start_ACB")->click();
+    QVERIFY(!p.wizard().isOpen());
+    QVERIFY(p.window->isEnabled());
+    QCOMPARE(p.window->currentPage(), StepByStepView::AutoCalibrationPage);
+    QVERIFY(!p.session->autoCalibration().run().running());
 }
 
 // The README's picture of the eight pages, taken when KESTRO_SCREENSHOT_DIR names a folder.
