@@ -79,6 +79,7 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     wireIndicatorTrace();
     wireClients();
     m_setup = std::make_unique<SetupChannel>(*m_ecu, *m_config, *settings_, *m_messages);
+    m_setup->followStatusWord(m_dashboard->dashboard().status());
     reportUnhandledScriptCodes();
 }
 

@@ -1,6 +1,7 @@
 #include "SetupChannel.h"
 
 #include "config/ConfigTransfer.h"
+#include "dashboard/StatusWordMonitor.h"
 #include "link/CommandSet.h"
 #include "link/EcuConnection.h"
 #include "link/LiveDataDecoder.h"
@@ -11,6 +12,7 @@
 #include "setup/InjectionDetection.h"
 #include "setup/RpmDiagnostics.h"
 #include "setup/RpmScaler.h"
+#include "setup/StepByStep.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ SetupChannel::SetupChannel(EcuChannel &ecu, ConfigChannel &config, Settings_Clas
     m_diagnostics = std::make_unique<RpmDiagnostics>(parts, config.transmitNow(), settings);
     m_scaler = std::make_unique<RpmScaler>(parts);
     m_detection = std::make_unique<InjectionDetection>(parts);
+    m_wizard = std::make_unique<StepByStep>(StepByStep::Parts{
+        [&connection] { return connection.EcuConnected(); },
+        [this] { return !m_status || (m_status->lastWord() & StatusWordMonitor::EngineRunning); },
+        [&config] { config.requestFullWrite(); }});
     m_diagnostics->install();
     m_scaler->install();
     m_detection->install();
@@ -68,6 +74,14 @@ void SetupChannel::installSendSensitivity() {
     });
 }
 
+void SetupChannel::followStatusWord(StatusWordMonitor &status) {
+    m_status = &status;
+    connect(&status, &StatusWordMonitor::engineRunningChanged, m_wizard.get(),
+            &StepByStep::onEngineRunningChanged);
+    connect(&status, &StatusWordMonitor::pumpTestStarted, m_wizard.get(),
+            &StepByStep::onPumpTestStarted);
+}
+
 void SetupChannel::wireConnection() {
     EcuConnection &connection = m_ecu.connection();
     connect(&connection.liveData(), &LiveDataDecoder::decoded, m_diagnostics.get(),
@@ -80,6 +94,7 @@ void SetupChannel::wireConnection() {
             return;
         m_diagnostics->onConnectionLost();
         m_scaler->onConnectionLost();
+        m_wizard->onConnectionLost();
     });
     // The connect exchange has read the configuration of the ECU that is back.
     connect(&m_config.transfer(), &ConfigTransfer::paramBlockDecoded, this,

@@ -34,6 +34,7 @@ const QList<std::pair<QString, Mode>> InjectionModes{
 const QString PolarityPlus = QStringLiteral("CheckBox_CFG_Polarity_Plius");
 const QString PolarityMinus = QStringLiteral("CheckBox_CFG_Polarity_Minus");
 constexpr int InjectionModeCode = 65;
+constexpr const char *TunableInjectorType = "ANOTHER";
 
 QString fallbackCaption(const QString &name) {
     QString role = name.mid(name.indexOf(QLatin1String("_CFG_")) + 5);
@@ -54,18 +55,50 @@ ConfigEditorBinder::ConfigEditorBinder(ConfigChannel &config, QWidget &root, Tex
     , m_config(config)
     , m_root(root)
     , m_text(std::move(text)) {
+    bind();
+}
+
+ConfigEditorBinder::ConfigEditorBinder(ConfigChannel &config, QWidget &root, TextLookup text,
+                                       Mirror mirror, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_root(root)
+    , m_text(std::move(text))
+    , m_mirror(std::move(mirror)) {
+    bind();
+}
+
+QString ConfigEditorBinder::nameOf(const QString &tabName) const {
+    if (!m_mirror)
+        return tabName;
+    QString name = tabName;
+    return name.replace(QLatin1String("_CFG_"),
+                        QLatin1Char('_') + m_mirror->part + QLatin1Char('_'));
+}
+
+void ConfigEditorBinder::bind() {
     for (const ConfigEditorRow &row : ConfigEditorTable::rows()) {
-        QWidget *w = m_root.findChild<QWidget *>(row.name);
-        if (!w)
+        QWidget *w = m_root.findChild<QWidget *>(nameOf(row.name));
+        if (!w && !m_mirror)
             w = create(row);
         if (!w)
             continue;
         m_editors.insert(row.name, w);
-        if (auto *label = m_root.findChild<QLabel *>(row.labelName()))
+        if (auto *label = m_root.findChild<QLabel *>(nameOf(row.labelName())))
             m_labels.insert(row.name, label);
-        if (auto *display = m_root.findChild<QLineEdit *>(row.displayName()))
+        if (auto *display = m_root.findChild<QLineEdit *>(nameOf(row.displayName())))
             m_displays.insert(row.name, display);
         connectEditor(row, w);
+    }
+    if (m_mirror) {
+        // The tab builds its radio buttons itself; a mirror's are connected here.
+        for (int i = 0; i < InjectionModes.size(); ++i) {
+            if (auto *radio = m_root.findChild<QRadioButton *>(nameOf(InjectionModes[i].first)))
+                connect(radio, &QRadioButton::toggled, this, [this, i](bool on) {
+                    if (on)
+                        applyInjectionMode(i);
+                });
+        }
     }
     ConfigModel &model = m_config.model();
     connect(&model, &ConfigModel::recordReplaced, this, &ConfigEditorBinder::Fill_Config_Tab);
@@ -238,8 +271,12 @@ QStringList ConfigEditorBinder::comboItems(const ConfigEditorRow &row) const {
             items << text(f.Name, f.Name);
         return items;
     }
-    if (row.key == QLatin1String("Inject_Type"))
-        return cat.injectTypeNames();
+    if (row.key == QLatin1String("Inject_Type")) {
+        QStringList names = cat.injectTypeNames();
+        if (m_mirror && !m_mirror->tunableInjector)
+            names.removeAll(QLatin1String(TunableInjectorType));
+        return names;
+    }
     if (row.key == QLatin1String("Pump_Type"))
         return cat.pumpNames();
     if (row.key == QLatin1String("Level_Type"))
@@ -337,12 +374,12 @@ void ConfigEditorBinder::showInjectionMode() {
     const Configuration_Class &c = m_config.record();
     const Mode mode = ConfigCouplings::injectionMode(c);
     for (const auto &[name, m] : InjectionModes) {
-        if (auto *radio = m_root.findChild<QRadioButton *>(name))
+        if (auto *radio = m_root.findChild<QRadioButton *>(nameOf(name)))
             radio->setChecked(m == mode);
     }
-    if (auto *plus = m_root.findChild<QCheckBox *>(PolarityPlus))
+    if (auto *plus = m_root.findChild<QCheckBox *>(nameOf(PolarityPlus)))
         plus->setChecked(c.Polarity_Pulse_ON);
-    if (auto *minus = m_root.findChild<QCheckBox *>(PolarityMinus))
+    if (auto *minus = m_root.findChild<QCheckBox *>(nameOf(PolarityMinus)))
         minus->setChecked(!c.Polarity_Pulse_ON);
     m_editorsActive = wasActive;
 }
@@ -392,11 +429,11 @@ void ConfigEditorBinder::Set_Param_Editors_Enabled() {
     }
     const bool modeFree = !locks.isLocked(InjectionModeCode);
     for (const auto &[name, m] : InjectionModes) {
-        if (auto *radio = m_root.findChild<QRadioButton *>(name))
+        if (auto *radio = m_root.findChild<QRadioButton *>(nameOf(name)))
             radio->setEnabled(modeFree);
     }
     for (const QString &name : {PolarityPlus, PolarityMinus}) {
-        if (auto *box = m_root.findChild<QCheckBox *>(name))
+        if (auto *box = m_root.findChild<QCheckBox *>(nameOf(name)))
             box->setEnabled(modeFree);
     }
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class ConfigChannel;
 class ConfigField;
@@ -22,7 +23,16 @@ class ConfigEditorBinder : public QObject {
 public:
     using TextLookup = std::function<QString(const QString &key)>;
 
+    // Another window's mirrors of the tab's editors: "ComboBox_SBS_RPM_Divider" stands for
+    // "ComboBox_CFG_RPM_Divider" with part "SBS". Only the editors found there are bound.
+    struct Mirror {
+        QString part;
+        bool tunableInjector = true; // the injector type "ANOTHER" is offered
+    };
+
     ConfigEditorBinder(ConfigChannel &config, QWidget &root, TextLookup text,
+                       QObject *parent = nullptr);
+    ConfigEditorBinder(ConfigChannel &config, QWidget &root, TextLookup text, Mirror mirror,
                        QObject *parent = nullptr);
 
     // Edits reach the record only while true; false during a refill.
@@ -54,10 +64,14 @@ private:
     int comboIndex(const ConfigEditorRow &row, const QStringList &items) const;
     bool choose(const ConfigEditorRow &row, int position);
     QString text(const QString &key, const QString &fallback) const;
+    // A tab control's name as this binder's root names it.
+    QString nameOf(const QString &tabName) const;
+    void bind();
 
     ConfigChannel &m_config;
     QWidget &m_root;
     TextLookup m_text;
+    std::optional<Mirror> m_mirror;
     bool m_editorsActive = true;
     QHash<QString, QWidget *> m_editors;
     QHash<QString, QWidget *> m_displays;

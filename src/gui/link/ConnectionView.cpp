@@ -47,5 +47,5 @@ void ConnectionView::refresh() {
         m_selectPort->setVisible(m_connection.selectComPortVisible());
     if (m_stepByStep && !m_connection.EcuConnected())
         m_stepByStep->setVisible(true);
-    m_window.setEnabled(m_connection.mainWindowEnabled());
+    m_window.setEnabled(m_connection.mainWindowEnabled() && !(m_held && m_held()));
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class EcuConnection;
 class QLabel;
 class QWidget;
@@ -17,6 +19,9 @@ public:
     ConnectionView(QWidget &window, EcuConnection &connection, QObject *parent = nullptr);
 
     void refresh();
+    // While this holds (a side window that disables the main window is open), the window
+    // stays disabled whatever the connection says.
+    void setHold(std::function<bool()> held) { m_held = std::move(held); }
 
 private:
     QWidget &m_window;
@@ -25,4 +30,5 @@ private:
     QPointer<QLabel> m_percent;
     QPointer<QWidget> m_selectPort;
     QPointer<QWidget> m_stepByStep;
+    std::function<bool()> m_held;
 };

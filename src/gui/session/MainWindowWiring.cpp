@@ -32,6 +32,7 @@
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/SessionPorts.h"
+#include "session/SetupChannel.h"
 #include "settings/FontApplier.h"
 #include "settings/FontChoices.h"
 #include "settings/Language.h"
@@ -41,6 +42,8 @@
 #include "settings/TForm_Font.h"
 #include "settings/TextApplier.h"
 #include "setup/SetupWindows.h"
+#include "setup/StepByStep.h"
+#include "setup/StepByStepView.h"
 #include "shell/MainCaption.h"
 #include "shell/StatusPanel.h"
 #include "shell/TForm_KestroGAS.h"
@@ -60,7 +63,12 @@ MainWindowWiring::MainWindowWiring(KestroSession &session, TForm_KestroGAS &wind
     wireConnection();
     wireDashboard();
     wireConfiguration();
-    new SetupWindows(session, window);
+    auto *setupWindows = new SetupWindows(session, window);
+    new StepByStepView(session, window, *setupWindows);
+    if (auto *connectionView = window.findChild<ConnectionView *>()) {
+        StepByStep &wizard = session.setup().wizard();
+        connectionView->setHold([&wizard] { return wizard.isOpen(); });
+    }
     wireLifeCycle();
     m_texts = new MainWindowTexts(session, session.settings(), &window);
     wireLoader();

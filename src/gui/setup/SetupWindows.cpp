@@ -13,6 +13,7 @@
 #include "setup/InjectionDetection.h"
 #include "setup/RpmDiagnostics.h"
 #include "setup/RpmScaler.h"
+#include "setup/StepByStep.h"
 #include "shell/TForm_KestroGAS.h"
 
 #include <QBoxLayout>
@@ -116,7 +117,10 @@ void SetupWindows::wireMainWindow() {
     });
     connect(&m_window, &TForm_KestroGAS::activated, &setup.detection(),
             &InjectionDetection::onMainWindowActivated);
-    connect(&setup.scaler(), &RpmScaler::mainWindowEnabled, &m_window, &QWidget::setEnabled);
+    // The wizard keeps the main window disabled when the scaler it opened closes.
+    connect(&setup.scaler(), &RpmScaler::mainWindowEnabled, &m_window, [this](bool enabled) {
+        m_window.setEnabled(enabled && !m_session.setup().wizard().isOpen());
+    });
     connect(&setup.diagnostics(), &RpmDiagnostics::sweepingChanged, this, [this](bool sweeping) {
         if (m_window.PageControl_KestroGAS)
             m_window.PageControl_KestroGAS->setEnabled(!sweeping);
