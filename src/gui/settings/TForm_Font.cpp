@@ -45,9 +45,12 @@ TForm_Font::TForm_Font(FontChoices &choices, QWidget *mainWindow)
 
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
-    addRow("Text_Size", Label_FONT_Text_Size_Data, &FontChoices::stepTextSize);
-    addRow("Data_Size", Label_FONT_Data_Size_Data, &FontChoices::stepDataSize);
-    addRow("ICO_OffSet", Label_FONT_ICO_OffSet_Data, &FontChoices::stepIndicatorOffset);
+    addRow("Text_Size", Label_FONT_Text_Size_Data,
+           [this](int delta) { m_choices.stepTextSize(delta); });
+    addRow("Data_Size", Label_FONT_Data_Size_Data,
+           [this](int delta) { m_choices.stepDataSize(delta); });
+    addRow("ICO_OffSet", Label_FONT_ICO_OffSet_Data,
+           [this](int delta) { m_choices.stepIndicatorOffset(delta); });
     const std::pair<const char *, const char *> captions[] = {
         {"Label_FONT_Text_Size", "Graphic text size"},
         {"Label_FONT_Data_Size", "Graphic data size"},
@@ -79,7 +82,7 @@ TForm_Font::TForm_Font(FontChoices &choices, QWidget *mainWindow)
     });
 }
 
-void TForm_Font::addRow(const char *name, QLabel *&value, void (FontChoices::*step)(int)) {
+void TForm_Font::addRow(const char *name, QLabel *&value, const std::function<void(int)> &step) {
     auto *grid = static_cast<QGridLayout *>(layout()->itemAt(1)->layout());
     const int row = grid->rowCount();
     const QString base = QStringLiteral("_FONT_") + QLatin1String(name);
@@ -98,11 +101,11 @@ void TForm_Font::addRow(const char *name, QLabel *&value, void (FontChoices::*st
     grid->addWidget(value, row, 2);
     grid->addWidget(plus, row, 3);
     connect(minus, &QPushButton::clicked, this, [this, step] {
-        (m_choices.*step)(-1);
+        step(-1);
         showValues();
     });
     connect(plus, &QPushButton::clicked, this, [this, step] {
-        (m_choices.*step)(+1);
+        step(+1);
         showValues();
     });
 }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class FontChoices;
 class QCheckBox;
 class QColorDialog;
@@ -37,7 +39,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void addRow(const char *name, QLabel *&value, void (FontChoices::*step)(int));
+    // One −/+ row; step changes the value by the given delta.
+    void addRow(const char *name, QLabel *&value, const std::function<void(int)> &step);
     void openFontDialog();
     void openColourDialog();
     void restoreMainWindow();

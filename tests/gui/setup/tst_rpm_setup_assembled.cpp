@@ -311,7 +311,8 @@ void TestRpmSetupAssembled::sweepHoldsEachLevelForTheChangeTime() {
 void TestRpmSetupAssembled::diagnosticsControlsFollowAndSend() {
     Program p(Car{800, 1, 800, 30, false, 2, 290});
     QVERIFY(p.connectedAndRead());
-    QCoreApplication::sendEvent(p.window.get(), new QEvent(QEvent::WindowActivate));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(p.window.get(), &activate);
     p.button("Button_CFG_RPM_set")->click();
     TForm_RPM *w = p.setupWindows().rpmWindow();
     auto *upDown = w->findChild<QSpinBox *>(QStringLiteral("UpDown_RPM_Sensitiv"));
@@ -379,7 +380,8 @@ void TestRpmSetupAssembled::detectionOfAMonoCar() {
     QVERIFY(!detect->isChecked());
     // The main window's next activation reads the configuration.
     QVERIFY(p.setup().detection().pendingConfigurationRead());
-    QCoreApplication::sendEvent(p.window.get(), new QEvent(QEvent::WindowActivate));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(p.window.get(), &activate);
     QVERIFY(!p.setup().detection().pendingConfigurationRead());
 }
 
