@@ -154,6 +154,8 @@ struct Figures {
            searchAgain = 0, searchNone = 0, rescan = 0;
     qint64 stallCold = 0, stallWarm = 0, stallRescan = 0;
     int unreadable = 0;
+    double indexRead = 0;
+    int indexRows = 0;
 };
 
 double ms(const QElapsedTimer &t) {
@@ -196,6 +198,12 @@ Figures measure(int count) {
         f.coldWrites = ms(t);
         f.stallCold = stall.stop();
         f.unreadable = db.unreadableCount();
+        // The index alone, as the window's first look reads it.
+        t.restart();
+        const ClientIndex::Read read =
+            ClientIndex::read(db.index().path(), db.folder(), CodePage::defaultName());
+        f.indexRead = ms(t);
+        f.indexRows = int(read.entries.size());
     }
     {
         // A new run of the program: the window opened on the index of the last one.
@@ -268,25 +276,28 @@ int main(int argc, char *argv[]) {
                       QStringLiteral("Comma-separated folder sizes (default 1000,10000,100000)."),
                       QStringLiteral("list"), QStringLiteral("1000,10000,100000")});
     parser.process(app);
-    std::printf("%8s %9s %9s %8s %9s %9s %8s %9s %8s %8s %8s %9s %7s %7s %7s %9s\n", "files",
-                "generate", "cold", "coldCPU", "+index", "warmopen", "openCPU", "warmscan",
-                "search", "again", "nomatch", "rescan100", "stallC", "stallW", "stallR", "peakMiB");
+    std::printf("%8s %9s %9s %8s %9s %8s %9s %8s %9s %8s %8s %8s %9s %7s %7s %7s %9s\n", "files",
+                "generate", "cold", "coldCPU", "+index", "idxread", "warmopen", "openCPU",
+                "warmscan", "search", "again", "nomatch", "rescan100", "stallC", "stallW", "stallR",
+                "peakMiB");
     for (const QString &n : parser.value(QStringLiteral("files")).split(QLatin1Char(','))) {
         const int count = n.toInt();
         if (count <= 0)
             continue;
         const Figures f = measure(count);
-        std::printf("%8d %9.0f %9.0f %8.0f %9.0f %9.1f %8.0f %9.0f %8.2f %8.2f %8.2f %9.0f %7lld "
-                    "%7lld %7lld %9.1f\n",
-                    count, f.generate, f.cold, f.coldCpu, f.coldWrites, f.warmOpen, f.warmOpenCpu,
-                    f.warmScan, f.searchFirst, f.searchAgain, f.searchNone, f.rescan,
-                    static_cast<long long>(f.stallCold), static_cast<long long>(f.stallWarm),
-                    static_cast<long long>(f.stallRescan), double(peakMemoryKiB()) / 1024.0);
+        std::printf(
+            "%8d %9.0f %9.0f %8.0f %9.0f %8.0f %9.1f %8.0f %9.0f %8.2f %8.2f %8.2f %9.0f %7lld "
+            "%7lld %7lld %9.1f\n",
+            count, f.generate, f.cold, f.coldCpu, f.coldWrites, f.indexRead, f.warmOpen,
+            f.warmOpenCpu, f.warmScan, f.searchFirst, f.searchAgain, f.searchNone, f.rescan,
+            static_cast<long long>(f.stallCold), static_cast<long long>(f.stallWarm),
+            static_cast<long long>(f.stallRescan), double(peakMemoryKiB()) / 1024.0);
         std::fflush(stdout);
     }
     std::printf("times in ms (CPU: of every thread of the process); cold: first look at the folder "
                 "without an index (+index: until its rows are "
-                "written); warmopen: window shown until its rows are in (index of an earlier "
+                "written); idxread: the index alone read back; warmopen: window shown until its "
+                "rows are in (index of an earlier "
                 "run); warmscan: until that look at the folder ended; search: longest step of "
                 "typing an owner's name letter by letter; again: longest of 20 Again; "
                 "rescan100: after 100 files changed, index written; stall: longest event-loop "
