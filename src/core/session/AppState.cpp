@@ -24,10 +24,6 @@ QString AppState::programNameFrom(const QString &executablePath) {
     return dot < 0 ? name : name.left(dot);
 }
 
-QString AppState::applicationTitle() const {
-    return programName_ + QStringLiteral("  V") + QLatin1String(ProgramVersion);
-}
-
 QString AppState::filePath(const QString &name) const {
     return QDir(startDir_).filePath(name);
 }

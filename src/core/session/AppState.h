@@ -18,8 +18,6 @@ public:
 
     QString startDir() const { return startDir_; }
     QString programName() const { return programName_; }
-    // e.g. "KestroGAS  V2.30"
-    QString applicationTitle() const;
 
     QString filePath(const QString &name) const;
     QString helpDir() const;

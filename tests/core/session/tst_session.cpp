@@ -59,7 +59,6 @@ private slots:
         QCOMPARE(QFileInfo(app.logoPath()).fileName(), QString("Demo.jpg"));
         QCOMPARE(QFileInfo(app.temperatureTablePath()).fileName(), QString("Demo.dat"));
         QCOMPARE(QFileInfo(app.helpDir()).fileName(), QString("Help"));
-        QCOMPARE(app.applicationTitle(), QString("Demo  V2.30"));
     }
 
     void sessionReadsTheProgramsSettingsFile() {
