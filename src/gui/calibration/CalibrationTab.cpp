@@ -108,9 +108,9 @@ void CalibrationTab::build() {
     // Save and Load sit at x 8 and 104 (the file commands add them).
     connect(addButton("Button_CLB_Default", QStringLiteral("&Default"), 200), &QPushButton::clicked,
             &m_channel, &CalibrationChannel::setDefault);
-    connect(addButton("Button_CLB_Receiv", QStringLiteral("&Receiv"), 296), &QPushButton::clicked,
+    connect(addButton("Button_CLB_Receiv", QStringLiteral("&Receive"), 296), &QPushButton::clicked,
             &m_channel, &CalibrationChannel::receive);
-    connect(addButton("Button_CLB_Transmitt", QStringLiteral("&Transmitt"), 392),
+    connect(addButton("Button_CLB_Transmitt", QStringLiteral("&Transmit"), 392),
             &QPushButton::clicked, &m_channel, &CalibrationChannel::transmit);
 
     m_picture = new MapPicture(m_channel, session().language(), this);
