@@ -3,6 +3,8 @@
 #include "TextApplier.h"
 #include "settings/Language.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -18,10 +20,33 @@ QString AccessibleNames::spoken(const QString &caption) {
     return text.simplified();
 }
 
+QWidget *AccessibleNames::singleField(QWidget *group) {
+    QWidget *field = nullptr;
+    const auto children = group->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        // A combo box's pop-up is a window of its own, part of the combo box.
+        if (child->window() != group->window() || qobject_cast<QAbstractButton *>(child) ||
+            qobject_cast<QGroupBox *>(child) || !(child->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (field && !field->isAncestorOf(child))
+            return nullptr;
+        if (!field)
+            field = child;
+    }
+    return field;
+}
+
 void AccessibleNames::apply(QWidget *root) const {
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
-    // Labels first, so that a key of the control's own wins over its label.
+    // A group around a single field captions it: the title names it.
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            if (QWidget *field = singleField(group))
+                field->setAccessibleName(spoken(group->title()));
+        }
+    }
+    // Then labels, so that a key of the control's own wins over its label.
     for (QWidget *widget : std::as_const(widgets)) {
         const auto *label = qobject_cast<const QLabel *>(widget);
         if (label && label->buddy())

@@ -1,7 +1,7 @@
 #include "TextApplier.h"
 
 #include "settings/Language.h"
-#include "shell/PaintedAccessible.h"
+#include "shell/AccessibleFactory.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -35,7 +35,7 @@ TextApplier::TextApplier(Language &language, QObject *parent)
     : QObject(parent)
     , m_language(language)
     , m_names(language) {
-    PaintedAccessible::install();
+    AccessibleFactory::install();
     connect(&m_language, &Language::changed, this, &TextApplier::applyAll);
 }
 

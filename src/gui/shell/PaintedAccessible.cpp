@@ -20,20 +20,3 @@ QString PaintedAccessible::text(QAccessible::Text t) const {
         return QAccessibleWidget::text(t);
     }
 }
-
-QAccessibleInterface *PaintedAccessible::create(const QString &, QObject *object) {
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget)
-        return nullptr;
-    if (const auto *source = dynamic_cast<const AccessibleValue *>(widget))
-        return new PaintedAccessible(widget, *source);
-    return nullptr;
-}
-
-void PaintedAccessible::install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(&PaintedAccessible::create);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}

@@ -12,11 +12,6 @@ public:
 
     QString text(QAccessible::Text t) const override;
 
-    // The factory for QAccessible: an interface for widgets that implement AccessibleValue.
-    static QAccessibleInterface *create(const QString &className, QObject *object);
-    // Installs the factory once per process.
-    static void install();
-
 private:
     const AccessibleValue &m_source;
 };

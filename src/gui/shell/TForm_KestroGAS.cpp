@@ -1,6 +1,7 @@
 #include "TForm_KestroGAS.h"
 
 #include "settings/AccessibleNames.h"
+#include "shell/AccessibleFactory.h"
 
 #include "StatusPanel.h"
 #include "calibration/AutoCalibrationTab.h"
@@ -84,6 +85,8 @@ QPushButton *makeButton(QWidget *parent, const QString &name, bool checkable) {
 TForm_KestroGAS::TForm_KestroGAS(KestroSession &session, QWidget *parent)
     : QWidget(parent)
     , session_(session) {
+    // Before any control exists: Qt keeps the first interface made for a widget.
+    AccessibleFactory::install();
     setObjectName(QStringLiteral("Form_KestroGAS"));
     createTimers();
     Panel_KestroGAS = new QFrame(this);

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -90,9 +91,10 @@ void collectUnnamed(QAccessibleInterface *iface, QStringList &unnamed) {
                            .arg(int(role))
                            .arg(name);
     }
-    // A table's or list's cells (and a combo box's pop-up) are content, named by the data.
+    // A table's or list's cells are content, named by the data; a combo box's pop-up and a
+    // spin box's text field are parts of the control, said with it.
     if (role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree ||
-        role == QAccessible::ComboBox)
+        role == QAccessible::ComboBox || role == QAccessible::SpinBox)
         return;
     for (int i = 0; i < iface->childCount(); ++i)
         collectUnnamed(iface->child(i), unnamed);
@@ -186,10 +188,19 @@ private slots:
             {"Button_Gas_Fors_All", "Button_Gas_Fors_All_Hint"},
             {"UpDown_ACB_Pause", "Label_ACB_Pause"},
             {"Button_CLB_Receiv", "Button_CLB_Receiv"},
+            {"ComboBox_OBD_ON", "Label_OBD_ON"},
+            {"ComboBox_ACB_Script", "Button_ACB_Script"},
+            {"ComboBox_Language", "GroupBox_Language"},
         };
         for (const auto &[objectName, key] : byKey)
             QCOMPARE(nameOf(objectName),
                      AccessibleNames::spoken(texts.text(QString::fromLatin1(key))));
+
+        // A combo box says its caption as name and its choice as value.
+        auto *obd = program.child<QComboBox>("ComboBox_OBD_ON");
+        QVERIFY(obd);
+        QCOMPARE(QAccessible::queryAccessibleInterface(obd)->text(QAccessible::Value),
+                 obd->currentText());
 
         // A painted value says its caption as name and what it shows as value.
         auto *rpm = program.child<ValuePanel>("Panel_GEN_RPM");
