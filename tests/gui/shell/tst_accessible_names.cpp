@@ -151,8 +151,9 @@ private slots:
         unnamed.removeDuplicates();
         for (const QString &line : std::as_const(unnamed))
             qWarning("unnamed: %s", qPrintable(line));
-        // Not every tab is named yet (the Calibration read-outs, the Oscilloscope scales, the
-        // injector gauges …): the list above says which controls still need it.
+        // Not everything is named yet (the map, trace and lambda pictures, the Oscilloscope
+        // scales and file boxes, the injector gauges, the About read-outs …): the warnings list
+        // which controls still need it.
         QEXPECT_FAIL("", "controls listed above are not named yet", Continue);
         QVERIFY2(unnamed.isEmpty(),
                  qPrintable(QStringLiteral("%1 without a name:\n  ").arg(unnamed.size()) +
