@@ -1,4 +1,5 @@
 #include "AutoCalibrationTab.h"
+#include "settings/AccessibleNames.h"
 
 #include "autocal/ACB_SCR_Class.h"
 #include "autocal/AcbRunPicture.h"
@@ -102,6 +103,8 @@ void AutoCalibrationTab::build() {
     left->addWidget(m_script);
     m_type = new QComboBox(m_procedure);
     m_type->setObjectName(QStringLiteral("ComboBox_ACB_Script"));
+    // The script choice belongs to the Script button above it.
+    m_type->setProperty(AccessibleNames::NameKeyProperty, QStringLiteral("Button_ACB_Script"));
     left->addWidget(m_type);
     m_defaultClb = new QCheckBox(m_procedure);
     m_defaultClb->setObjectName(QStringLiteral("CheckBox_ACB_Default_CLB"));
@@ -133,15 +136,19 @@ void AutoCalibrationTab::build() {
     m_compar = spin(QStringLiteral("UpDown_ACB_Compar_Range"), AcbSettings::ComparMinUs,
                     AcbSettings::ComparMaxUs, AcbSettings::ComparStepUs);
     auto *timing = new QGridLayout;
-    timing->addWidget(new QLabel(text(QStringLiteral("Label_ACB_Pause")), m_procedure), 0, 0);
+    // Captions bound to their spin boxes name them for screen readers.
+    const auto caption = [this](const char *key, QSpinBox *buddy) {
+        auto *label = new QLabel(text(QLatin1String(key)), m_procedure);
+        label->setBuddy(buddy);
+        return label;
+    };
+    timing->addWidget(caption("Label_ACB_Pause", m_pause), 0, 0);
     timing->addWidget(m_pause, 0, 1);
     timing->addWidget(new QLabel(QStringLiteral("s"), m_procedure), 0, 2);
-    timing->addWidget(new QLabel(text(QStringLiteral("Label_ACB_StabilizationTime")), m_procedure),
-                      1, 0);
+    timing->addWidget(caption("Label_ACB_StabilizationTime", m_stabil), 1, 0);
     timing->addWidget(m_stabil, 1, 1);
     timing->addWidget(new QLabel(QStringLiteral("s"), m_procedure), 1, 2);
-    timing->addWidget(new QLabel(text(QStringLiteral("Label_ACB_CompareRange")), m_procedure), 2,
-                      0);
+    timing->addWidget(caption("Label_ACB_CompareRange", m_compar), 2, 0);
     timing->addWidget(m_compar, 2, 1);
     timing->addWidget(new QLabel(QStringLiteral("\u00B5s"), m_procedure), 2, 2);
     left->addLayout(timing);

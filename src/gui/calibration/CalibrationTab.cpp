@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 
 namespace {
 
@@ -108,9 +109,9 @@ void CalibrationTab::build() {
     // Save and Load sit at x 8 and 104 (the file commands add them).
     connect(addButton("Button_CLB_Default", QStringLiteral("&Default"), 200), &QPushButton::clicked,
             &m_channel, &CalibrationChannel::setDefault);
-    connect(addButton("Button_CLB_Receiv", QStringLiteral("&Receiv"), 296), &QPushButton::clicked,
+    connect(addButton("Button_CLB_Receiv", QStringLiteral("&Receive"), 296), &QPushButton::clicked,
             &m_channel, &CalibrationChannel::receive);
-    connect(addButton("Button_CLB_Transmitt", QStringLiteral("&Transmitt"), 392),
+    connect(addButton("Button_CLB_Transmitt", QStringLiteral("&Transmit"), 392),
             &QPushButton::clicked, &m_channel, &CalibrationChannel::transmit);
 
     m_picture = new MapPicture(m_channel, session().language(), this);
@@ -151,23 +152,35 @@ void CalibrationTab::build() {
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
 
-    const auto label = [this](const QString &text) { return new QLabel(text, this); };
+    // Each caption is bound to its read-out, which names it for screen readers.
+    const auto label = [this](const QString &text, QWidget *buddy = nullptr) {
+        auto *caption = new QLabel(text, this);
+        caption->setBuddy(buddy);
+        return caption;
+    };
+    // The arrows say which value they step and which way.
+    for (UpDownButtons *arrows : {offsetFactors, offsetAdjust}) {
+        const QString what = arrows == offsetFactors ? QStringLiteral("Offset factors")
+                                                     : QStringLiteral("Offset, ms");
+        arrows->up()->setAccessibleName(what + QStringLiteral(" +"));
+        arrows->down()->setAccessibleName(what + QStringLiteral(" −"));
+    }
     auto *side = new QGridLayout;
     int row = 0;
     side->addWidget(label(QStringLiteral("Point")), row, 0);
     side->addWidget(m_pointNum, row++, 1);
-    side->addWidget(label(QStringLiteral("Petrol, ms")), row, 0);
+    side->addWidget(label(QStringLiteral("Petrol, ms"), m_petrol), row, 0);
     side->addWidget(m_petrol, row++, 1);
-    side->addWidget(label(QStringLiteral("Factor")), row, 0);
+    side->addWidget(label(QStringLiteral("Factor"), m_factor), row, 0);
     side->addWidget(m_factor, row++, 1);
-    side->addWidget(label(QStringLiteral("x, ms")), row, 0);
+    side->addWidget(label(QStringLiteral("x, ms"), m_xPos), row, 0);
     side->addWidget(m_xPos, row++, 1);
-    side->addWidget(label(QStringLiteral("y")), row, 0);
+    side->addWidget(label(QStringLiteral("y"), m_yPos), row, 0);
     side->addWidget(m_yPos, row++, 1);
-    side->addWidget(label(QStringLiteral("Offset factors")), row, 0);
+    side->addWidget(label(QStringLiteral("Offset factors"), m_offsetFactors), row, 0);
     side->addWidget(m_offsetFactors, row, 1);
     side->addWidget(offsetFactors, row++, 2);
-    side->addWidget(label(QStringLiteral("Offset, ms")), row, 0);
+    side->addWidget(label(QStringLiteral("Offset, ms"), m_offsetAdjust), row, 0);
     side->addWidget(m_offsetAdjust, row, 1);
     side->addWidget(offsetAdjust, row++, 2);
     side->addWidget(m_grid, row++, 0, 1, 3);

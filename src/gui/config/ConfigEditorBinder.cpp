@@ -5,6 +5,7 @@
 #include "config/ConfigFieldTable.h"
 #include "config/ConfigModel.h"
 #include "session/ConfigChannel.h"
+#include "settings/AccessibleNames.h"
 
 #include <QCheckBox>
 
@@ -139,6 +140,9 @@ QWidget *ConfigEditorBinder::create(const ConfigEditorRow &row) {
         display->setObjectName(row.displayName());
         display->setReadOnly(true);
         display->setMaximumWidth(80);
+        // The read-out is named by the caption too (the label's buddy is the editor).
+        display->setAccessibleName(AccessibleNames::spoken(label->text()));
+        display->setProperty(AccessibleNames::NameKeyProperty, row.labelName());
         h->addWidget(display);
         if (row.kind == Kind::UpDown) {
             auto *spin = new QSpinBox(line);
@@ -164,6 +168,8 @@ QWidget *ConfigEditorBinder::create(const ConfigEditorRow &row) {
     h->addWidget(editor);
     h->addStretch();
     form->addRow(label, line);
+    // The caption names the editor, not the row around it, and gives it its mnemonic.
+    label->setBuddy(editor);
     return editor;
 }
 

@@ -70,12 +70,14 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     outer->addLayout(buttons);
-    connect(commandButton("Button_CFG_Receiv", QStringLiteral("Receive")), &QPushButton::clicked,
-            this, &ConfigurationTab::Button_CFG_ReceivClick);
-    connect(commandButton("Button_CFG_Transmitt", QStringLiteral("Transmit")),
+    connect(commandButton("Button_CFG_Receiv", QStringLiteral("Receiv"), QStringLiteral("Receive")),
+            &QPushButton::clicked, this, &ConfigurationTab::Button_CFG_ReceivClick);
+    connect(commandButton("Button_CFG_Transmitt", QStringLiteral("Transmitt"),
+                          QStringLiteral("Transmit")),
             &QPushButton::clicked, this, &ConfigurationTab::Button_CFG_TransmittClick);
-    connect(commandButton("Button_CFG_Default", QStringLiteral("Default")), &QPushButton::clicked,
-            this, &ConfigurationTab::Button_CFG_DefaultClick);
+    connect(
+        commandButton("Button_CFG_Default", QStringLiteral("Default"), QStringLiteral("Default")),
+        &QPushButton::clicked, this, &ConfigurationTab::Button_CFG_DefaultClick);
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         buttons->addWidget(b);
     m_transfer = new QLabel(this);
@@ -200,10 +202,13 @@ void ConfigurationTab::showHelpLine() {
         m_help->setText(m_helpKey.isEmpty() ? QString() : session().language().text(m_helpKey));
 }
 
-QPushButton *ConfigurationTab::commandButton(const char *name, const QString &caption) {
+QPushButton *ConfigurationTab::commandButton(const char *name, const QString &textKey,
+                                             const QString &caption) {
     auto *b = new QPushButton(this);
     b->setObjectName(QLatin1String(name));
-    const QString text = session().language().text(QString::fromLatin1(name));
+    // The command words are shared texts of the table, so they follow the language.
+    b->setProperty(TextApplier::TextKeyProperty, textKey);
+    const QString text = session().language().text(textKey);
     b->setText(text.isEmpty() ? caption : text);
     return b;
 }

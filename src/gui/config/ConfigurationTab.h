@@ -55,7 +55,8 @@ protected:
 
 private:
     void buildSections();
-    QPushButton *commandButton(const char *name, const QString &caption);
+    // A command button captioned by the language text textKey (caption when none).
+    QPushButton *commandButton(const char *name, const QString &textKey, const QString &caption);
     bool ecuConnected() const;
     void showTransferStatus();
     void showUnsent();

@@ -186,6 +186,7 @@ void ErrorsTab::buildStrip() {
     row->addWidget(onLabel);
     m_obdOn = yesNo(QStringLiteral("ComboBox_OBD_ON"), QStringLiteral("OBD_ON"));
     m_obdOn->setParent(m_strip);
+    onLabel->setBuddy(m_obdOn);
     row->addWidget(m_obdOn);
     m_gasPulseLabel = new QLabel(text("Label_OBD_Gas_Pulse"), m_strip);
     m_gasPulseLabel->setObjectName(QStringLiteral("Label_OBD_Gas_Pulse"));

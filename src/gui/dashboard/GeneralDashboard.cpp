@@ -198,6 +198,10 @@ void GeneralDashboard::buildValues() {
                IndicatorAux1);
     addPanel(this, "Label_GEN_TempInside", {158, 226, 140, 44}, LabelFont, Maroon, false)
         ->setPageGround(true);
+    captionPanel("Panel_GEN_RPM", {"Label_GEN_RPM"});
+    captionPanel("Panel_GEN_Power", {"Label_GEN_Power"});
+    captionPanel("Panel_GEN_PressInject", {"Label_GEN_PressInject", "Label_GEN_Pressure"});
+    captionPanel("Panel_GEN_TempAUX1", {"Label_GEN_TempAUX1"});
     for (auto *panel : findChildren<ValuePanel *>(QString(), Qt::FindDirectChildrenOnly))
         panel->setBackground(panel->objectName().startsWith("Panel_") ? Qt::white : face);
 }
@@ -233,6 +237,7 @@ void GeneralDashboard::buildInjectors() {
         ->setPageGround(true);
     m_load = new LoadBarPicture(this);
     m_load->setObjectName("Image_GEN_Load_INJ");
+    m_load->setCaption(findChild<ValuePanel *>("Label_GEN_Load_INJ"));
     // Ends 4 pixels before Label_GEN_Gas_A.
     place(m_load, {540, 428, 204, 14});
     auto *increaser = addPanel(this, "Label_GEN_Increaser", {540, 446, 228, 18}, LabelFont, Black,
@@ -252,6 +257,8 @@ void GeneralDashboard::buildLambda() {
     pressOpens(lambda, IndicatorLambda);
     m_lambdaPicture = new LambdaPicture(m_lambdaPanel);
     m_lambdaPicture->setObjectName("Image_GEN_Lambda");
+    lambda->setCaptions({findChild<ValuePanel *>("Label_GEN_Lambda")});
+    m_lambdaPicture->setCaptionAndValue(findChild<ValuePanel *>("Label_GEN_Lambda"), lambda);
     place(m_lambdaPicture, {108, 4, 178, 104});
 }
 
@@ -271,6 +278,14 @@ void GeneralDashboard::buildPump() {
     m_pumpRun->setEnabled(false);
     place(m_pumpRun, {190, 8, 96, 28}, LabelFont);
     showPump();
+}
+
+void GeneralDashboard::captionPanel(const char *value,
+                                    std::initializer_list<const char *> captions) {
+    QList<const ValuePanel *> panels;
+    for (const char *caption : captions)
+        panels.append(findChild<ValuePanel *>(QLatin1String(caption)));
+    findChild<ValuePanel *>(QLatin1String(value))->setCaptions(panels);
 }
 
 void GeneralDashboard::pressOpens(ValuePanel *panel, Indicator quantity) {

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <initializer_list>
+
 class Dashboard;
 class DashboardChannel;
 class AveragingGroup;
@@ -79,6 +81,8 @@ private:
     void buildInjectors();
     void buildLambda();
     void buildPump();
+    // Names a value panel by the panels that caption it, for screen readers.
+    void captionPanel(const char *value, std::initializer_list<const char *> captions);
     void pressOpens(ValuePanel *panel, Indicator quantity);
     void showPump();
     void applyScale();

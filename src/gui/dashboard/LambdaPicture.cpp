@@ -1,6 +1,7 @@
 #include "LambdaPicture.h"
 
 #include "DashboardColours.h"
+#include "ValuePanel.h"
 #include "dashboard/LambdaHistory.h"
 
 #include <QPainter>
@@ -53,4 +54,17 @@ void LambdaPicture::paintEvent(QPaintEvent *) {
         painter.drawPolyline(points.constData(), int(points.size()));
         painter.translate(0, 1);
     }
+}
+
+void LambdaPicture::setCaptionAndValue(const ValuePanel *caption, const ValuePanel *value) {
+    m_caption = caption;
+    m_value = value;
+}
+
+QString LambdaPicture::accessibleCaption() const {
+    return m_caption ? m_caption->text() : QString();
+}
+
+QString LambdaPicture::accessibleValue() const {
+    return m_value ? m_value->text() : QString();
 }

@@ -1,5 +1,6 @@
 #include "LoadBarPicture.h"
 
+#include "ValuePanel.h"
 #include "dashboard/InjectorLoadBar.h"
 
 #include <QPainter>
@@ -30,4 +31,12 @@ void LoadBarPicture::paintEvent(QPaintEvent *) {
     painter.fillRect(
         QRect(centre - InjectorLoadBar::MarkWidth / 2, 0, InjectorLoadBar::MarkWidth, height()),
         QColor(0, 0, 255));
+}
+
+QString LoadBarPicture::accessibleCaption() const {
+    return m_caption ? m_caption->text() : QString();
+}
+
+QString LoadBarPicture::accessibleValue() const {
+    return m_connected ? QStringLiteral("%1 %").arg(m_load) : QString();
 }

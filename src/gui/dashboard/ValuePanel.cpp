@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 
 #include <cmath>
 
@@ -16,6 +17,27 @@ ValuePanel::ValuePanel(QWidget *parent)
     : QWidget(parent) {
     // A filled panel covers itself: its parent is not repainted under it on every new value.
     setAttribute(Qt::WA_OpaquePaintEvent, m_filled);
+}
+
+void ValuePanel::setCaptions(const QList<const ValuePanel *> &captions) {
+    m_captions.clear();
+    for (const ValuePanel *caption : captions)
+        m_captions.append(caption);
+}
+
+QString ValuePanel::accessibleCaption() const {
+    if (m_captions.isEmpty())
+        return m_text;
+    QStringList parts;
+    for (const auto &caption : m_captions) {
+        if (caption)
+            parts.append(caption->text());
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString ValuePanel::accessibleValue() const {
+    return m_captions.isEmpty() ? QString() : m_text;
 }
 
 void ValuePanel::setText(const QString &text) {

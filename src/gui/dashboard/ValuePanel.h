@@ -7,9 +7,12 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include "shell/AccessibleValue.h"
 
 #include <optional>
 
@@ -17,7 +20,7 @@
 // long value never spills; drawing is in logical coordinates and stays sharp on any screen.
 class QPainter;
 
-class ValuePanel : public QWidget {
+class ValuePanel : public QWidget, public AccessibleValue {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
 public:
@@ -35,6 +38,11 @@ public:
     // covers itself, and a new value repaints the panel alone, not the page under it.
     void setPageGround(bool on);
     void setAlignment(Qt::Alignment alignment);
+    // The panels whose texts caption this one (read together); a panel without any is a
+    // caption itself, or a value that says what it is.
+    void setCaptions(const QList<const ValuePanel *> &captions);
+    QString accessibleCaption() const override;
+    QString accessibleValue() const override;
 
 signals:
     void pressed();
@@ -83,6 +91,7 @@ private:
     qreal spritePad() const;
 
     QString m_text;
+    QList<QPointer<const ValuePanel>> m_captions;
     std::optional<TextLayout> m_layout;
     // The text and layout of the last paint, so that a new value repaints only the glyphs it
     // changes.

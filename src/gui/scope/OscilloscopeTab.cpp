@@ -6,6 +6,7 @@
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "session/ScopeChannel.h"
+#include "settings/AccessibleNames.h"
 #include "settings/Language.h"
 #include "shell/DesignCaptions.h"
 
@@ -97,6 +98,7 @@ OscilloscopeTab::OscilloscopeTab(KestroSession &session, QWidget *parent)
                                     {"Label_OSC_Power", "Power"},
                                     {"Label_OSC_Lambda", "Lambda"},
                                 });
+    nameChannels();
     // The up-downs are arrows, not text fields: letters stay hot keys on this tab.
     for (QSpinBox *upDown : findChildren<QSpinBox *>())
         upDown->setFocusPolicy(Qt::NoFocus);
@@ -105,6 +107,25 @@ OscilloscopeTab::OscilloscopeTab(KestroSession &session, QWidget *parent)
     showState();
     showValues();
     resize(DesignSize);
+}
+
+// Each channel's caption names its check box; its read-out is named after it too.
+void OscilloscopeTab::nameChannels() {
+    for (const char *channel :
+         {"RPM", "Gas", "Petrol", "TempAUX1", "PressInject", "Power", "Lambda", "File_Both"}) {
+        const QString suffix = QLatin1String(channel);
+        auto *label = findChild<QLabel *>(QStringLiteral("Label_OSC_") + suffix);
+        auto *box = findChild<QCheckBox *>(QStringLiteral("CheckBox_OSC_") + suffix);
+        auto *edit = findChild<QLineEdit *>(QStringLiteral("Edit_OSC_") + suffix);
+        if (!label)
+            continue;
+        if (box)
+            label->setBuddy(box);
+        if (edit) {
+            edit->setAccessibleName(AccessibleNames::spoken(label->text()));
+            edit->setProperty(AccessibleNames::NameKeyProperty, label->objectName());
+        }
+    }
 }
 
 OscilloscopeTab::~OscilloscopeTab() {

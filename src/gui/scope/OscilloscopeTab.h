@@ -41,6 +41,7 @@ private:
         QWidget *widget;
         QRect design;
     };
+    void nameChannels();
     template <typename W> W *add(const char *name, const QRect &design);
     QPushButton *addButton(const char *name, const QString &caption, const QRect &design,
                            bool checkable = false);

@@ -1,6 +1,7 @@
 #include "TextApplier.h"
 
 #include "settings/Language.h"
+#include "shell/AccessibleFactory.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -32,7 +33,9 @@ bool isNavigation(const QWidget *widget) {
 
 TextApplier::TextApplier(Language &language, QObject *parent)
     : QObject(parent)
-    , m_language(language) {
+    , m_language(language)
+    , m_names(language) {
+    AccessibleFactory::install();
     connect(&m_language, &Language::changed, this, &TextApplier::applyAll);
 }
 
@@ -99,6 +102,7 @@ void TextApplier::applyControls(QWidget *root, bool mainWindow) const {
         applyControl(widget);
         applyHint(widget, mainWindow && isNavigation(widget));
     }
+    m_names.apply(root);
 }
 
 void TextApplier::applyControl(QWidget *widget) const {

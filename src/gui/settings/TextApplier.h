@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AccessibleNames.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +14,7 @@ class QWidget;
 // Gives every control of a window the text of its key: the control's objectName, or the key in
 // its "textKey" property; hints come from "<objectName>_Hint" or the "hintKey" property.
 // Controls whose key no table knows keep their text. Registered windows are applied again
-// whenever the language or the English-menu choice changes.
+// whenever the language or the English-menu choice changes, and so are their accessible names.
 class TextApplier : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +58,7 @@ private:
     void applyWindowCaption(QWidget *window) const;
 
     Language &m_language;
+    AccessibleNames m_names;
     bool m_showHint = true;
     QList<QPointer<QWidget>> m_mainWindows;
     QList<QPointer<QWidget>> m_sideWindows;

@@ -1,5 +1,8 @@
 #include "TForm_KestroGAS.h"
 
+#include "settings/AccessibleNames.h"
+#include "shell/AccessibleFactory.h"
+
 #include "StatusPanel.h"
 #include "calibration/AutoCalibrationTab.h"
 #include "calibration/CalibrationTab.h"
@@ -82,6 +85,8 @@ QPushButton *makeButton(QWidget *parent, const QString &name, bool checkable) {
 TForm_KestroGAS::TForm_KestroGAS(KestroSession &session, QWidget *parent)
     : QWidget(parent)
     , session_(session) {
+    // Before any control exists: Qt keeps the first interface made for a widget.
+    AccessibleFactory::install();
     setObjectName(QStringLiteral("Form_KestroGAS"));
     createTimers();
     Panel_KestroGAS = new QFrame(this);
@@ -191,10 +196,15 @@ void TForm_KestroGAS::createStatusRow() {
         Button_Gas_Fors[static_cast<size_t>(i)] =
             makeButton(Panel_KestroGAS, QStringLiteral("Button_Gas_Fors%1").arg(i + 1), true);
         Button_Gas_Fors[static_cast<size_t>(i)]->setFixedWidth(24);
+        // The caption is the cylinder number; a screen reader says what the button does.
+        Button_Gas_Fors[static_cast<size_t>(i)]->setProperty(
+            AccessibleNames::NameKeyProperty, QStringLiteral("Button_Gas_Fors%1_Hint").arg(i + 1));
         row->addWidget(Button_Gas_Fors[static_cast<size_t>(i)]);
     }
     Button_Gas_Fors_All = makeButton(Panel_KestroGAS, QStringLiteral("Button_Gas_Fors_All"), true);
     Button_Gas_Fors_All->setFixedWidth(24);
+    Button_Gas_Fors_All->setProperty(AccessibleNames::NameKeyProperty,
+                                     QStringLiteral("Button_Gas_Fors_All_Hint"));
     row->addWidget(Button_Gas_Fors_All);
     Button_Step_by_Step = makeButton(Panel_KestroGAS, QStringLiteral("Button_Step_by_Step"), false);
     row->addWidget(Button_Step_by_Step);

@@ -1,0 +1,230 @@
+#include "AssembledProgram.h"
+#include "EcuSimulator.h"
+#include "TestPaths.h"
+#include "dashboard/ValuePanel.h"
+#include "settings/AccessibleNames.h"
+#include "settings/Language.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// Roles a user operates; each needs a name of its own.
+bool isInteractive(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonMenu:
+    case QAccessible::Table:
+    case QAccessible::List:
+    case QAccessible::Tree:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A widget of ours without children of its own draws what it shows: a value display.
+bool isPaintedDisplay(const QAccessibleInterface *iface) {
+    const QObject *object = iface->object();
+    if (!object || !object->isWidgetType() || iface->childCount() > 0)
+        return false;
+    const char *className = object->metaObject()->className();
+    return className[0] != 'Q';
+}
+
+QString objectPath(const QObject *object) {
+    QStringList names;
+    for (const QObject *o = object; o; o = o->parent()) {
+        const QString name = o->objectName();
+        names.prepend(name.isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : name);
+    }
+    return names.join(QLatin1Char('/'));
+}
+
+// The name Qt falls back to when nothing names the control: its group's title, or a combo
+// box's current value.
+bool isFallbackName(const QAccessibleInterface *iface, const QString &name) {
+    // Qt reports a combo box's value as its name on Linux, whatever names it.
+    if (iface->role() == QAccessible::ComboBox && !name.isEmpty() &&
+        name == iface->text(QAccessible::Value))
+        return true;
+    const auto *widget = qobject_cast<const QWidget *>(iface->object());
+    if (!widget || !widget->accessibleName().isEmpty())
+        return false;
+    if (const auto *group = qobject_cast<const QGroupBox *>(widget->parentWidget())) {
+        if (name == group->title() && iface->role() != QAccessible::CheckBox &&
+            iface->role() != QAccessible::RadioButton && iface->role() != QAccessible::PushButton)
+            return true;
+    }
+    return false;
+}
+
+void collectUnnamed(QAccessibleInterface *iface, QStringList &unnamed) {
+    if (!iface)
+        return;
+    const auto *widget = qobject_cast<const QWidget *>(iface->object());
+    if (widget && widget->isHidden())
+        return;
+    const QAccessible::Role role = iface->role();
+    if (isInteractive(role) || isPaintedDisplay(iface)) {
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        if (name.isEmpty() || isFallbackName(iface, name))
+            unnamed << QStringLiteral("%1 (role %2, read as \"%3\")")
+                           .arg(objectPath(iface->object()))
+                           .arg(int(role))
+                           .arg(name);
+    }
+    // A table's or list's cells are content, named by the data; a combo box's pop-up and a
+    // spin box's text field are parts of the control, said with it.
+    if (role == QAccessible::Table || role == QAccessible::List || role == QAccessible::Tree ||
+        role == QAccessible::ComboBox || role == QAccessible::SpinBox)
+        return;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectUnnamed(iface->child(i), unnamed);
+}
+
+QStringList unnamedIn(QWidget *window) {
+    QStringList unnamed;
+    collectUnnamed(QAccessible::queryAccessibleInterface(window), unnamed);
+    unnamed.removeDuplicates();
+    return unnamed;
+}
+
+} // namespace
+
+class TestAccessibleNames : public QObject {
+    Q_OBJECT
+private slots:
+    // Every control and value display of the main window, tab by tab, and of each side window
+    // has a name a screen reader can say.
+    void everyControlIsNamed_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("German") << QStringLiteral("German");
+    }
+    void everyControlIsNamed() {
+        QFETCH(QString, language);
+        AssembledProgram program;
+        QByteArray settings;
+        if (!language.isEmpty()) {
+            QVERIFY(QDir(program.startDir).mkpath("Language"));
+            QVERIFY(QFile::copy(TestPaths::sourceDir() + "/Language/" + language + ".lng",
+                                QDir(program.startDir).filePath("Language/" + language + ".lng")));
+            settings = "Language " + language.toLatin1() + "\r\n";
+        }
+        program.start(settings);
+        QVERIFY(program.connectedAndRead());
+
+        QStringList unnamed;
+        auto *pages = program.child<QTabWidget>("PageControl_KestroGAS");
+        QVERIFY(pages);
+        for (int i = 0; i < pages->count(); ++i) {
+            if (!pages->isTabEnabled(i))
+                continue;
+            pages->setCurrentIndex(i);
+            unnamed << unnamedIn(program.window.get());
+        }
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (window == program.window.get() || qobject_cast<QMenu *>(window) ||
+                window->metaObject()->className()[0] == 'Q')
+                continue;
+            unnamed << unnamedIn(window);
+        }
+        unnamed.removeDuplicates();
+        for (const QString &line : std::as_const(unnamed))
+            qWarning("unnamed: %s", qPrintable(line));
+        // Not everything is named yet (the map, trace and lambda pictures, the Oscilloscope
+        // scales and file boxes, the injector gauges, the About read-outs …): the warnings list
+        // which controls still need it.
+        QEXPECT_FAIL("", "controls listed above are not named yet", Continue);
+        QVERIFY2(unnamed.isEmpty(),
+                 qPrintable(QStringLiteral("%1 without a name:\n  ").arg(unnamed.size()) +
+                            unnamed.join(QStringLiteral("\n  "))));
+    }
+
+    // Captions bound to controls and names of symbol buttons, in the program's language.
+    void namedByTheirCaptions_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QString();
+        QTest::newRow("German") << QStringLiteral("German");
+    }
+    void namedByTheirCaptions() {
+        QFETCH(QString, language);
+        AssembledProgram program;
+        QByteArray settings;
+        if (!language.isEmpty()) {
+            QVERIFY(QDir(program.startDir).mkpath("Language"));
+            QVERIFY(QFile::copy(TestPaths::sourceDir() + "/Language/" + language + ".lng",
+                                QDir(program.startDir).filePath("Language/" + language + ".lng")));
+            settings = "Language " + language.toLatin1() + "\r\n";
+        }
+        program.start(settings);
+        QVERIFY(program.connectedAndRead());
+        const Language &texts = program.session->language();
+        const auto nameOf = [&program](const char *objectName) {
+            QWidget *widget = program.child<QWidget>(objectName);
+            return widget ? QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name)
+                          : QStringLiteral("(missing %1)").arg(QLatin1String(objectName));
+        };
+        const QList<std::pair<const char *, const char *>> byKey{
+            {"Button_Gas_Fors3", "Button_Gas_Fors3_Hint"},
+            {"Button_Gas_Fors_All", "Button_Gas_Fors_All_Hint"},
+            {"UpDown_ACB_Pause", "Label_ACB_Pause"},
+            {"Button_CLB_Receiv", "Button_CLB_Receiv"},
+            {"ComboBox_OBD_ON", "Label_OBD_ON"},
+            {"ComboBox_ACB_Script", "Button_ACB_Script"},
+            {"ComboBox_Language", "GroupBox_Language"},
+        };
+        for (const auto &[objectName, key] : byKey)
+            QCOMPARE(nameOf(objectName),
+                     AccessibleNames::spoken(texts.text(QString::fromLatin1(key))));
+
+        // A combo box says its caption as name and its choice as value.
+        auto *obd = program.child<QComboBox>("ComboBox_OBD_ON");
+        QVERIFY(obd);
+        QCOMPARE(QAccessible::queryAccessibleInterface(obd)->text(QAccessible::Value),
+                 obd->currentText());
+
+        // A painted value says its caption as name and what it shows as value.
+        auto *rpm = program.child<ValuePanel>("Panel_GEN_RPM");
+        auto *caption = program.child<ValuePanel>("Label_GEN_RPM");
+        QVERIFY(rpm && caption && !caption->text().isEmpty());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(rpm);
+        QCOMPARE(iface->text(QAccessible::Name), caption->text());
+        QCOMPARE(iface->text(QAccessible::Value), rpm->text());
+        rpm->setText(QStringLiteral("1234"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("1234"));
+    }
+
+    // The Calibration tab's command words are the Configuration tab's.
+    void receiveAndTransmitCaptions() {
+        AssembledProgram program;
+        program.start();
+        for (const char *name : {"Button_CLB_Receiv", "Button_CLB_Transmitt"}) {
+            const QString text = program.child<QAbstractButton>(name)->text();
+            QVERIFY2(text == QLatin1String("&Receive") || text == QLatin1String("&Transmit"),
+                     qPrintable(text));
+        }
+    }
+};
+
+QTEST_MAIN(TestAccessibleNames)
+#include "tst_accessible_names.moc"
