@@ -128,6 +128,12 @@ QString ConfigGroups::commentsForRecord(const QString &shown) {
     return stored;
 }
 
+QString ConfigGroups::commentsFromMemo(const QString &memoText) {
+    QString shown = memoText;
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return commentsForRecord(shown);
+}
+
 QString ConfigGroups::commentsForDisplay(const QString &stored) {
     QString shown = stored;
     shown.replace(QChar(29), QLatin1Char('\r')).replace(QChar(26), QLatin1Char('\n'));

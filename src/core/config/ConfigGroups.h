@@ -41,6 +41,8 @@ public:
 
     // Comments: the record keeps CR as character 29 and LF as character 26.
     static QString commentsForRecord(const QString &shown);
+    // A comments memo's text (bare line feeds) as the record keeps it (CR LF line breaks).
+    static QString commentsFromMemo(const QString &memoText);
     static QString commentsForDisplay(const QString &stored);
 
     // Level lamps for the live level count: green lamp k (1..5) and the red one.

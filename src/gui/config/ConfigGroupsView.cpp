@@ -539,11 +539,9 @@ void ConfigGroupsView::buildCarOwnerComments() {
         connect(m_comments, &QPlainTextEdit::textChanged, this, [this] {
             if (m_refreshing)
                 return;
-            // The memo keeps bare line feeds; files keep CR LF line breaks.
-            QString shown = m_comments->toPlainText();
-            shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-            m_session.config().model().set(&Configuration_Class::Car_Comments,
-                                           ConfigGroups::commentsForRecord(shown));
+            m_session.config().model().set(
+                &Configuration_Class::Car_Comments,
+                ConfigGroups::commentsFromMemo(m_comments->toPlainText()));
         });
         connect(clear, &QPushButton::clicked, this, [this] { m_comments->clear(); });
     }

@@ -70,11 +70,8 @@ StepByStepClientFields::StepByStepClientFields(KestroSession &session, QWidget &
     connect(m_comments, &QPlainTextEdit::textChanged, this, [this] {
         if (m_refreshing)
             return;
-        // The memo keeps bare line feeds; the record keeps CR LF line breaks.
-        QString shown = m_comments->toPlainText();
-        shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         m_session.config().model().set(&Configuration_Class::Car_Comments,
-                                       ConfigGroups::commentsForRecord(shown));
+                                       ConfigGroups::commentsFromMemo(m_comments->toPlainText()));
     });
     applyTexts();
     refresh();

@@ -107,6 +107,28 @@ QStringList unnamedIn(QWidget *window) {
     return unnamed;
 }
 
+// The two languages every check runs in: English (built in) and German (a language file).
+void languages() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("German") << QStringLiteral("German");
+}
+
+// Starts the program in the given language (empty: English) and connects it.
+bool startConnected(AssembledProgram &program, const QString &language) {
+    QByteArray settings;
+    if (!language.isEmpty()) {
+        const QString file = QStringLiteral("Language/") + language + QStringLiteral(".lng");
+        if (!QDir(program.startDir).mkpath(QStringLiteral("Language")) ||
+            !QFile::copy(TestPaths::sourceDir() + QLatin1Char('/') + file,
+                         QDir(program.startDir).filePath(file)))
+            return false;
+        settings = "Language " + language.toLatin1() + "\r\n";
+    }
+    program.start(settings);
+    return program.connectedAndRead();
+}
+
 } // namespace
 
 class TestAccessibleNames : public QObject {
@@ -114,23 +136,11 @@ class TestAccessibleNames : public QObject {
 private slots:
     // Every control and value display of the main window, tab by tab, and of each side window
     // has a name a screen reader can say.
-    void everyControlIsNamed_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("German") << QStringLiteral("German");
-    }
+    void everyControlIsNamed_data() { languages(); }
     void everyControlIsNamed() {
         QFETCH(QString, language);
         AssembledProgram program;
-        QByteArray settings;
-        if (!language.isEmpty()) {
-            QVERIFY(QDir(program.startDir).mkpath("Language"));
-            QVERIFY(QFile::copy(TestPaths::sourceDir() + "/Language/" + language + ".lng",
-                                QDir(program.startDir).filePath("Language/" + language + ".lng")));
-            settings = "Language " + language.toLatin1() + "\r\n";
-        }
-        program.start(settings);
-        QVERIFY(program.connectedAndRead());
+        QVERIFY(startConnected(program, language));
 
         QStringList unnamed;
         auto *pages = program.child<QTabWidget>("PageControl_KestroGAS");
@@ -161,23 +171,11 @@ private slots:
     }
 
     // Captions bound to controls and names of symbol buttons, in the program's language.
-    void namedByTheirCaptions_data() {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QString();
-        QTest::newRow("German") << QStringLiteral("German");
-    }
+    void namedByTheirCaptions_data() { languages(); }
     void namedByTheirCaptions() {
         QFETCH(QString, language);
         AssembledProgram program;
-        QByteArray settings;
-        if (!language.isEmpty()) {
-            QVERIFY(QDir(program.startDir).mkpath("Language"));
-            QVERIFY(QFile::copy(TestPaths::sourceDir() + "/Language/" + language + ".lng",
-                                QDir(program.startDir).filePath("Language/" + language + ".lng")));
-            settings = "Language " + language.toLatin1() + "\r\n";
-        }
-        program.start(settings);
-        QVERIFY(program.connectedAndRead());
+        QVERIFY(startConnected(program, language));
         const Language &texts = program.session->language();
         const auto nameOf = [&program](const char *objectName) {
             QWidget *widget = program.child<QWidget>(objectName);
