@@ -530,6 +530,8 @@ bool Campaign::doOp(Op op) {
         m_window->selectPage(ConfigurationPage);
         m_session->configFiles().loadChosen(path);
         waitUntil([this] { return m_session->ecu().engine().RequestedOperation() == 0; }, 5000);
+        // The write the load started has not sent its first frame yet: older polls are stale.
+        m_polls = 0;
         settings.set(&Settings_Class::Transmit_Now, false);
         return true;
     }
@@ -636,6 +638,8 @@ void Campaign::runOp(qint64 number, Op op) {
                     name(fault));
     if (fault != Fault::None)
         startFault(fault, delayExchanges, durationMs);
+    // Only polls after the operation count towards settling.
+    m_polls = 0;
     if (!doOp(op)) {
         ++m_refused;
         if (m_options.verbose)
