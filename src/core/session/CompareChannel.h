@@ -61,7 +61,9 @@ public:
     const std::optional<Offer> &offer() const { return m_offer; }
     QString offerText() const;
     // The status line's Compare action: the window opens on the offer's file and the ECU.
-    void openOffer() { emit windowRequested(); }
+    void openOffer() { emit windowRequested(false, m_offer ? m_offer->path : QString()); }
+    // The Configuration tab's (fields) or the Calibration tab's (map and tables) Compare.
+    void openWindow(bool calibration) { emit windowRequested(calibration, QString()); }
 
     QString text(const QString &key, const QString &fallback) const;
 
@@ -70,7 +72,8 @@ signals:
     // A fresh read ended; error is empty when it went through.
     void ecuReadFinished(const QString &error);
     void offerChanged();
-    void windowRequested();
+    // leftFile: a client file to compare with the ECU; empty: the sides stay as they are.
+    void windowRequested(bool calibration, const QString &leftFile);
 
 private:
     void onTransferChanged();

@@ -927,6 +927,7 @@ constexpr Entry ProgramTexts[] = {
     {"Button_CLB_Default", "&Default"},
     {"Button_CLB_Receiv", "&Receive"},
     {"Button_CLB_Transmitt", "&Transmit"},
+    {"Button_CLB_Compare", "Compare"},
     {"Label_CLB_Grid", "Grid"},
     {"Button_CFG_RC_Default", "Default"},
     {"Button_CFG_RC_Load", "Load CSV"},
