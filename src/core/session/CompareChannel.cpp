@@ -82,8 +82,11 @@ bool CompareChannel::readEcu() {
     return true;
 }
 
+// Only the step into Received or Failed counts: the status also signals progress and marks.
 void CompareChannel::onTransferChanged() {
     const ConfigTransferStatus &status = m_parts.config.transferStatus();
+    if (std::exchange(m_transferState, status.state()) == status.state())
+        return;
     if (status.state() == ConfigTransferStatus::State::Received) {
         m_ecu = program();
         m_ecu->name = text(QStringLiteral("Compare_Ecu"), QStringLiteral("ECU"));
@@ -106,12 +109,16 @@ void CompareChannel::restoreProgram() {
     const std::optional<ConfigSnapshot> saved = std::exchange(m_saved, std::nullopt);
     if (!saved)
         return;
-    m_parts.config.model().replace([&](Configuration_Class &c) { c = saved->record; });
-    m_parts.calibration.map().replace(saved->map);
+    // Only what the read changed is put back: a replace also starts a fresh undo history.
+    if (!(m_parts.config.record() == saved->record))
+        m_parts.config.model().replace([&](Configuration_Class &c) { c = saved->record; });
+    if (m_parts.calibration.map().map() != saved->map)
+        m_parts.calibration.map().replace(saved->map);
     CorrectionTables &tables = m_parts.calibration.tables();
     for (size_t i = 0; i < Kinds.size(); ++i) {
         CorrectionTable &t = tables.table(Kinds[i]);
-        if (t.values().size() == saved->tables[i].values.size())
+        if (t.values() != saved->tables[i].values &&
+            t.values().size() == saved->tables[i].values.size())
             t.setValues(saved->tables[i].values);
     }
 }

@@ -3,6 +3,7 @@
 #include "compare/ConfigComparison.h"
 #include "compare/ConfigSnapshot.h"
 #include "config/ConfigHistory.h"
+#include "session/ConfigTransferStatus.h"
 
 #include <QObject>
 #include <optional>
@@ -86,4 +87,5 @@ private:
     std::optional<ConfigSnapshot> m_ecu;
     std::optional<ConfigSnapshot> m_saved; // the program's data while a fresh read runs
     std::optional<Offer> m_offer;
+    ConfigTransferStatus::State m_transferState = ConfigTransferStatus::State::Idle;
 };

@@ -72,6 +72,8 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     m_left->setObjectName(QStringLiteral("ComboBox_CMP_Left"));
     m_right = new QComboBox(this);
     m_right->setObjectName(QStringLiteral("ComboBox_CMP_Right"));
+    m_left->setAccessibleName(QStringLiteral("Left side"));
+    m_right->setAccessibleName(QStringLiteral("Right side"));
     m_readEcu = new QPushButton(text("Button_CMP_Read_Ecu", "Read ECU"), this);
     m_readEcu->setObjectName(QStringLiteral("Button_CMP_Read_Ecu"));
     m_state = new QLabel(this);

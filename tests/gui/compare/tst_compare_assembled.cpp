@@ -1,13 +1,20 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
 #include "SimConsole.h"
+#include "TrueFactorCurve.h"
+#include "autocal/AutoCalibration.h"
 #include "compare/CompareWindow.h"
 #include "config/Catalogues.h"
+#include "config/ConfigHistory.h"
 #include "config/ConfigModel.h"
 #include "config/ParamCodec.h"
 #include "link/EcuConnection.h"
+#include "link/EcuLink.h"
+#include "session/AutoCalibrationChannel.h"
+#include "session/CalibrationChannel.h"
 #include "session/CompareChannel.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigFileService.h"
 #include "session/ConfigTransferStatus.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -15,6 +22,7 @@
 #include "shell/TForm_KestroGAS.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +101,49 @@ struct Program : AssembledProgram {
             keys << key;
         keys.sort();
         return keys;
+    }
+};
+
+// A car whose map the auto-calibration moves: the simulator's clock advances one cycle per
+// exchange, so the run sees real pace while the test takes seconds.
+struct CalibratedCar : AssembledProgram {
+    static constexpr int CycleMs = 160; // Reply_Delay 1 + Delay_Compensation 159
+    CalibratedCar() {
+        ecu().setIdentity(EcuIdentity::forModel(4));
+        TrueFactorCurve::sloped(13000, 11000).applyTo(ecu().engine());
+        simulator.setClockRunning(false);
+        start("Reply_Delay 1\r\nDelay_Compensation 159\r\n");
+        QObject::connect(&session->ecu().link(), &EcuLink::receiveEventHandled, window.get(),
+                         [this] { ecu().advance(CycleMs); });
+    }
+    // The file saved as at when, with its history copy.
+    bool savedAt(const QDateTime &when) {
+        ConfigFileService &files = session->configFiles();
+        files.file().setClock([when] { return when; });
+        const QString path =
+            QDir(session->settings().CFG_File_Path).filePath(QStringLiteral("CAR2.cfg"));
+        files.saveChosen(path);
+        return QTest::qWaitFor(
+            [&] {
+                return QFile::exists(ConfigHistory::copyPath(session->settings().CFG_File_Path,
+                                                             QStringLiteral("CAR2.cfg"), when));
+            },
+            10000);
+    }
+    bool calibrated() {
+        AutoCalibration &run = session->autoCalibration().run();
+        window->selectPage(4);
+        window->findChild<QPushButton *>(QStringLiteral("Button_ACB_StartStop"))->click();
+        if (!run.running())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (run.running()) {
+            QSignalSpy exchange(&session->ecu().link(), &EcuLink::receiveEventHandled);
+            if (clock.elapsed() > 90000 || !exchange.wait(5000))
+                return false;
+        }
+        return true;
     }
 };
 
@@ -178,6 +229,43 @@ private slots:
         QVERIFY(window->findChild<QLabel *>(QStringLiteral("Label_CMP_State"))
                     ->text()
                     .startsWith(QStringLiteral("The ECU could not be read")));
+    }
+
+    // The history copy from before an auto-calibration against the file saved after it: the
+    // map points the run moved, and only those.
+    void historyCopyListsTheMovedMapPoints() {
+        CalibratedCar p;
+        QVERIFY(p.connectedAndRead());
+        p.ecu().advance(10 * 60 * 1000); // a warm engine
+        const QDateTime morning(QDate(2026, 12, 1), QTime(9, 30));
+        QVERIFY(p.savedAt(morning));
+        const CalibrationMap before = p.session->calibration().map().map();
+        QVERIFY(p.calibrated());
+        const CalibrationMap after = p.session->calibration().map().map();
+        QVERIFY(after != before);
+        QVERIFY(p.savedAt(morning.addSecs(3600)));
+
+        const QList<ConfigHistory::Copy> copies = p.session->compare().historyCopies();
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(copies.last().when, morning);
+        p.session->compare().openWindow(true);
+        auto *window = p.window->findChild<CompareWindow *>(QStringLiteral("Form_Compare"));
+        QVERIFY(window);
+        window->showSides(QStringLiteral("history:") + copies.last().path,
+                          CompareWindow::fileSide(p.session->configFiles().currentFilePath()));
+        QList<int> listed;
+        for (const ConfigDifference &d : window->rows()) {
+            if (d.kind == ConfigDifference::Kind::MapPoint)
+                listed << d.row;
+        }
+        QList<int> moved;
+        for (int i = 0; i < CalibrationMap::Points; ++i) {
+            if (before.Petrol_Point[size_t(i)] != after.Petrol_Point[size_t(i)] ||
+                before.Factor_Point[size_t(i)] != after.Factor_Point[size_t(i)])
+                moved << i;
+        }
+        QVERIFY(!moved.isEmpty());
+        QCOMPARE(listed, moved);
     }
 
     // A file that is no configuration is refused with the usual message and compared with
