@@ -34,6 +34,8 @@ CompareChannel::CompareChannel(const Parts &parts, QObject *parent)
             return;
         if (readingEcu())
             finishRead(text(QStringLiteral("Compare_Not_Connected"), QStringLiteral("No ECU")));
+        // The next connection may be another car.
+        m_ecu.reset();
         setOffer(std::nullopt);
     });
 }
@@ -73,10 +75,13 @@ QList<ConfigHistory::Copy> CompareChannel::historyCopies() const {
     return ConfigHistory::copiesOf(m_parts.settings.CFG_File_Path, m_parts.settings.CFG_File_Name);
 }
 
+// Not before the connection's own read has ended, nor during another transfer: a read that
+// is already under way would otherwise be taken for this one.
 bool CompareChannel::readEcu() {
-    if (!m_parts.ecu.connection().EcuConnected() || readingEcu())
+    if (!m_parts.ecu.connection().EcuConnected() || !m_ecu || readingEcu() ||
+        m_parts.config.transferStatus().busy())
         return false;
-    m_saved = program();
+    m_readRequested = true;
     m_parts.ecu.engine().setRequestedOperation(ScriptOperation::ReadConfiguration);
     emit ecuReadStarted();
     return true;
@@ -87,19 +92,25 @@ void CompareChannel::onTransferChanged() {
     const ConfigTransferStatus &status = m_parts.config.transferStatus();
     if (std::exchange(m_transferState, status.state()) == status.state())
         return;
+    // What the read will overwrite is kept from the moment it begins.
+    if (status.state() == ConfigTransferStatus::State::Receiving && m_readRequested) {
+        m_readRequested = false;
+        m_saved = program();
+    }
     if (status.state() == ConfigTransferStatus::State::Received) {
         m_ecu = program();
         m_ecu->name = text(QStringLiteral("Compare_Ecu"), QStringLiteral("ECU"));
-        if (readingEcu())
+        if (m_saved)
             finishRead({});
         else
             checkClientFile();
-    } else if (status.state() == ConfigTransferStatus::State::Failed && readingEcu()) {
+    } else if (status.state() == ConfigTransferStatus::State::Failed && m_saved) {
         finishRead(m_parts.language.text(status.textKey()));
     }
 }
 
 void CompareChannel::finishRead(const QString &error) {
+    m_readRequested = false;
     restoreProgram();
     emit ecuReadFinished(error);
 }

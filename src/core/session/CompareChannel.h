@@ -41,9 +41,10 @@ public:
     // The ECU as its last whole read left it; nothing before the first read.
     const std::optional<ConfigSnapshot> &ecu() const { return m_ecu; }
     // Reads the ECU through the normal Receive conversation; the program's record, map and
-    // tables are put back afterwards, so only ecu() changes. False when not connected.
+    // tables are put back afterwards, so only ecu() changes. False when not connected, before
+    // the connection's own read has ended, or while another transfer runs.
     bool readEcu();
-    bool readingEcu() const { return m_saved.has_value(); }
+    bool readingEcu() const { return m_readRequested || m_saved.has_value(); }
     // A .cfg file over the program's data; nothing (and *error) when it does not parse.
     std::optional<ConfigSnapshot> file(const QString &path, ConfigSnapshot::FileError *error) const;
     // The history copies of the current file, newest first.
@@ -86,6 +87,7 @@ private:
     Parts m_parts;
     std::optional<ConfigSnapshot> m_ecu;
     std::optional<ConfigSnapshot> m_saved; // the program's data while a fresh read runs
+    bool m_readRequested = false;
     std::optional<Offer> m_offer;
     ConfigTransferStatus::State m_transferState = ConfigTransferStatus::State::Idle;
 };

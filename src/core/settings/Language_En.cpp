@@ -949,6 +949,7 @@ constexpr Entry ProgramTexts[] = {
     {"Compare_Reading", "Reading the ECU..."},
     {"Compare_Read_Failed", "The ECU could not be read:"},
     {"Compare_Not_Connected", "No ECU connected"},
+    {"Compare_Busy", "The ECU is busy, try again in a moment"},
     {"Compare_Column_Section", "Section"},
     {"Compare_Column_Field", "Field"},
     {"Compare_Column_Unit", "Unit"},

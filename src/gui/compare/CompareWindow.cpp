@@ -2,8 +2,10 @@
 
 #include "calibration/CorrectionTable.h"
 #include "compare/DifferenceExport.h"
+#include "link/EcuConnection.h"
 #include "session/CompareChannel.h"
 #include "session/ConfigFileService.h"
+#include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
 
@@ -138,8 +140,10 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     connect(m_readEcu, &QPushButton::clicked, this, [this] {
         if (m_compare.readEcu())
             m_state->setText(text("Compare_Reading", "Reading the ECU..."));
-        else
+        else if (!m_session.ecu().connection().EcuConnected())
             m_state->setText(text("Compare_Not_Connected", "No ECU connected"));
+        else
+            m_state->setText(text("Compare_Busy", "The ECU is busy, try again in a moment"));
     });
     connect(&m_compare, &CompareChannel::ecuReadFinished, this, &CompareWindow::ecuReadFinished);
     for (QComboBox *box : {m_left, m_right})

@@ -52,6 +52,10 @@ struct Program : AssembledProgram {
         ecu().setCylinders(4);
         start();
     }
+    // The connect conversation's read of the whole configuration has ended.
+    bool connectionReadEnded() {
+        return QTest::qWaitFor([this] { return session->compare().ecu().has_value(); }, 20000);
+    }
     QString clientFile() const {
         return QDir(session->settings().CFG_File_Path).filePath(QStringLiteral("CAR1.cfg"));
     }
@@ -156,6 +160,7 @@ private slots:
     void ecuChangesAreListedAndTakenOneByOne() {
         Program p;
         QVERIFY(p.connectedAndRead());
+        QVERIFY(p.connectionReadEnded());
         QVERIFY(p.carSaved());
         p.changeOnEcu();
 
@@ -213,6 +218,7 @@ private slots:
     void cutReadLeavesTheProgram() {
         Program p;
         QVERIFY(p.connectedAndRead());
+        QVERIFY(p.connectionReadEnded());
         p.changeOnEcu();
         const Configuration_Class before = p.session->config().record();
         p.session->compare().openWindow(false);

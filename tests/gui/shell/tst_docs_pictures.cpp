@@ -15,6 +15,7 @@
 #include "session/CalibrationChannel.h"
 #include "session/CompareChannel.h"
 #include "session/ConfigChannel.h"
+#include "session/ConfigTransferStatus.h"
 #include "session/DashboardChannel.h"
 #include "session/KestroSession.h"
 #include "settings/TForm_Font.h"
@@ -200,6 +201,11 @@ private slots:
     void compareWindow() {
         Program p;
         QVERIFY(p.readyOnPage(1));
+        // The ECU as the program left it: a whole write, then another workshop's changes.
+        QTRY_VERIFY_WITH_TIMEOUT(p.session->compare().ecu().has_value(), 20000);
+        p.session->config().requestFullWrite();
+        QTRY_COMPARE_WITH_TIMEOUT(p.session->config().transferStatus().state(),
+                                  ConfigTransferStatus::State::Transmitted, 20000);
         Configuration_Class c = p.session->config().record();
         c.RPM_Sensitiv += 100;
         c.PG_RPM += 500;
