@@ -2,8 +2,11 @@
 
 #include "calibration/CorrectionTable.h"
 #include "compare/DifferenceExport.h"
+#include "config/ConfigModel.h"
 #include "link/EcuConnection.h"
+#include "session/CalibrationChannel.h"
 #include "session/CompareChannel.h"
+#include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
@@ -26,12 +29,9 @@
 
 namespace {
 
-constexpr int ColumnSection = 0;
-constexpr int ColumnField = 1;
-constexpr int ColumnUnit = 2;
+// Section, field, unit, left, right, note.
 constexpr int ColumnLeft = 3;
 constexpr int ColumnRight = 4;
-constexpr int ColumnNote = 5;
 constexpr int ColumnCount = 6;
 const QString ChooseFile = QStringLiteral("choose");
 const QString FilePrefix = QStringLiteral("file:");
@@ -148,12 +148,26 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     connect(&m_compare, &CompareChannel::ecuReadFinished, this, &CompareWindow::ecuReadFinished);
     for (QComboBox *box : {m_left, m_right})
         connect(box, &QComboBox::activated, this, [this, box] { sideChosen(box); });
+    // The program's side follows its edits while the window is open.
+    const auto followProgram = [this] {
+        if (isVisible() && !m_compare.readingEcu() &&
+            (sideOf(m_left) == programSide() || sideOf(m_right) == programSide()))
+            refresh();
+    };
+    connect(&session.config().model(), &ConfigModel::changed, this, followProgram);
+    connect(&session.calibration().map(), &CalibrationMapModel::changed, this, followProgram);
+    connect(&session.calibration().tables(), &CorrectionTables::edited, this, followProgram);
     buildSources();
     showSides(QStringLiteral("program"), QStringLiteral("ecu"));
 }
 
 QString CompareWindow::text(const char *key, const char *fallback) const {
     return m_compare.text(QLatin1String(key), QLatin1String(fallback));
+}
+
+void CompareWindow::reopen() {
+    buildSources();
+    refresh();
 }
 
 void CompareWindow::buildSources() {
@@ -286,10 +300,6 @@ void CompareWindow::showRows() {
         }
     }
     m_list->resizeColumnsToContents();
-    Q_UNUSED(ColumnSection);
-    Q_UNUSED(ColumnField);
-    Q_UNUSED(ColumnUnit);
-    Q_UNUSED(ColumnNote);
 }
 
 void CompareWindow::showMap() {

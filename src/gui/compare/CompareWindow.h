@@ -42,6 +42,8 @@ public:
     // Writes the list (CSV for ".csv", plain text otherwise); false and a message on failure.
     bool exportTo(const QString &path);
     void refresh();
+    // The history copies listed again (a save may have added one), then refresh().
+    void reopen();
 
 private:
     void buildSources();

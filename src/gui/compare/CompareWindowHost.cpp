@@ -17,7 +17,7 @@ void CompareWindowHost::open(bool calibration, const QString &leftFile) {
     if (!leftFile.isEmpty())
         m_window->showSides(CompareWindow::fileSide(leftFile), CompareWindow::ecuSide());
     else
-        m_window->refresh();
+        m_window->reopen();
     m_window->showCalibration(calibration);
     m_window->show();
     m_window->raise();
