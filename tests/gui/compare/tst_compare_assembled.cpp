@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -178,6 +179,16 @@ private slots:
         QCOMPARE(
             window->findChild<QTableWidget *>(QStringLiteral("TableWidget_CMP_Rows"))->rowCount(),
             3);
+
+        // The list for the job card.
+        QTemporaryDir out;
+        const QString csv = out.filePath(QStringLiteral("diff.csv"));
+        QVERIFY(window->exportTo(csv));
+        QFile exported(csv);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = exported.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.first().startsWith("Section,Field,Unit,Program,ECU"));
 
         // Take from the ECU for one: only that field changes in the program.
         const ConfigSnapshot program = p.session->compare().program();
