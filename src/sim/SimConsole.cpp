@@ -1,4 +1,5 @@
 #include "SimConsole.h"
+#include "SimParameterTable.h"
 
 #include "EcuSimulator.h"
 #include "PtyServer.h"
@@ -22,7 +23,8 @@ QString SimConsole::help() {
         "          level-type <1..7> | level-mode <0|16|32|64|128> | petrol-pulse <us> |\n"
         "          accidents <n> | variant <byte> | mode petrol|automat|gas |\n"
         "          rpm-signal <amplitude V> [noise V] | pulses <1..12> | virtual-rpm on|off |\n"
-        "          idle <rpm> | injection sequential|pairs|mono | detection-time <ms> | rpm");
+        "          idle <rpm> | injection sequential|pairs|mono | detection-time <ms> | rpm |\n"
+        "          param <code> <A> <B> (a configuration parameter as a request carries it)");
 }
 
 QString SimConsole::execute(const QString &line) {
@@ -59,6 +61,8 @@ QString SimConsole::execute(const QString &line) {
         if (m_server && !m_server->replug(&error))
             return QStringLiteral("error: ") + error;
         m_ecu.setPlugged(true);
+    } else if (command == QLatin1String("param")) {
+        return setParameter(words.mid(1));
     } else if (command == QLatin1String("sensor-faults")) {
         m_ecu.setSensorFaults(static_cast<quint16>(value));
     } else if (command == QLatin1String("fault")) {
@@ -329,4 +333,19 @@ QString SimConsole::rpmStatus() const {
         .arg(m_ecu.virtualRpm() ? QStringLiteral("on") : QStringLiteral("off"))
         .arg(m_ecu.threshold() / 100.0, 0, 'f', 2)
         .arg(m_ecu.divider());
+}
+
+// Another workshop's change: one stored parameter, as the write request would carry it.
+QString SimConsole::setParameter(const QStringList &args) {
+    bool okCode = false;
+    bool okA = false;
+    bool okB = false;
+    const int code = args.value(0).toInt(&okCode, 0);
+    const int a = args.value(1).toInt(&okA, 0);
+    const int b = args.value(2).toInt(&okB, 0);
+    if (args.size() != 3 || !okCode || !okA || !okB || a < 0 || a > 255 || b < 0 || b > 255 ||
+        !SimParameterTable::isParameterCode(code))
+        return QStringLiteral("error: param <code> <A 0..255> <B 0..255>");
+    m_ecu.setParameter(code, quint8(a), quint8(b));
+    return QStringLiteral("ok");
 }

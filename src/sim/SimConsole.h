@@ -18,6 +18,7 @@ public:
 private:
     QString setFault(const QString &name, int value);
     QString setServiceTime(const QStringList &args);
+    QString setParameter(const QStringList &args);
     QString setSensorFault(const QStringList &args);
     // The car's installation: cylinders, dual injection, injection type, sensors, pulses.
     QString setInstallation(const QString &command, const QStringList &args);

@@ -3,9 +3,11 @@
 #include "config/CarFileName.h"
 #include "config/Key_Store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -39,6 +41,25 @@ QString ConfigHistory::copyPath(const QString &cfgFolder, const QString &fileNam
                                     when.toString(QStringLiteral("yyyy.MM")) + QLatin1Char('/') +
                                     when.toString(QStringLiteral("dd_hh.mm.")) +
                                     QStringLiteral("cfg"));
+}
+
+QList<ConfigHistory::Copy> ConfigHistory::copiesOf(const QString &cfgFolder,
+                                                   const QString &fileName) {
+    const QDir car(QDir(cfgFolder).filePath(folderName() + QLatin1Char('/') +
+                                            Key_Store::Strip_Extension(fileName)));
+    QList<Copy> copies;
+    for (const QString &month : car.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir folder(car.filePath(month));
+        for (const QString &name : folder.entryList({QStringLiteral("*.cfg")}, QDir::Files)) {
+            const QDateTime when = QDateTime::fromString(month + QLatin1Char('/') + name,
+                                                         QStringLiteral("yyyy.MM/dd_hh.mm.'cfg'"));
+            if (when.isValid())
+                copies << Copy{when, folder.filePath(name)};
+        }
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const Copy &a, const Copy &b) { return a.when > b.when; });
+    return copies;
 }
 
 bool ConfigHistory::makeCopy(const QString &savedFile, const QString &cfgFolder,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <QDateTime>
 #include <QString>
 
@@ -18,6 +20,13 @@ public:
     // at all. False with *error set when it cannot be written.
     static bool makeCopy(const QString &savedFile, const QString &cfgFolder,
                          const QString &fileName, const QDateTime &when, QString *error);
+
+    // The copies of fileName's car, newest first, dated by their folder and file names.
+    struct Copy {
+        QDateTime when;
+        QString path;
+    };
+    static QList<Copy> copiesOf(const QString &cfgFolder, const QString &fileName);
 
     // The history folder stays out of the Save dialog and shows in the Load dialog. Only
     // Windows has a hidden attribute; elsewhere this does nothing.

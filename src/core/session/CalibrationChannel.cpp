@@ -236,3 +236,9 @@ void CalibrationChannel::transmitAfterMouseEdit() {
     if (m_settings.Transmit_Now && m_config.windowActivated() && m_ecu.connection().EcuConnected())
         transmit();
 }
+
+void CalibrationChannel::takeMap(const CalibrationMap &map) {
+    m_editor.deselect();
+    m_map.edit(map);
+    transmitAfterMouseEdit();
+}

@@ -43,6 +43,9 @@ public:
     // Button_CLB_Receiv / Button_CLB_Transmitt: only while connected; false otherwise.
     bool receive();
     bool transmit();
+    // A map taken over from elsewhere value by value: an edit of the installer's (one undo
+    // step), sent as a mouse edit is.
+    void takeMap(const CalibrationMap &map);
     // Button_CLB_Default: the default map (one undo step), Offset_Adjust_CLB 0.
     void setDefault();
     // The configuration's factory reset: factory tables (marked for the next write) and, with

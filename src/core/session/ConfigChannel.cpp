@@ -1,5 +1,8 @@
 #include "session/ConfigChannel.h"
 
+#include "config/ConfigCouplings.h"
+#include "config/ConfigField.h"
+
 #include "config/ConfigFieldTable.h"
 #include "link/ScriptCodes.h"
 
@@ -131,4 +134,16 @@ bool ConfigChannel::transmitAlwaysAllowed() const {
 bool ConfigChannel::transmitChangeAllowed() const {
     const bool enabled = !m_windowEnabled || m_windowEnabled();
     return transmitAlwaysAllowed() && enabled && m_settings && m_settings->Transmit_Now;
+}
+
+bool ConfigChannel::applyEdit(const ConfigField &field, const QVariant &edit) {
+    bool applied = false;
+    m_model.edit([&](Configuration_Class &c) { applied = ConfigCouplings::apply(c, field, edit); });
+    if (!applied || field.sends == ConfigField::NoParam)
+        return applied;
+    if (field.sendsAlways)
+        m_transmitNow.Transmit_Change_Always(field.sends);
+    else
+        m_transmitNow.Transmit_Change(field.sends);
+    return true;
 }

@@ -11,9 +11,11 @@
 #include "session/UnsentCloseGuard.h"
 
 #include <QObject>
+#include <QVariant>
 
 #include <functional>
 
+class ConfigField;
 class EcuChannel;
 class Settings_Class;
 
@@ -47,6 +49,10 @@ public:
     RcTable &rcTable() { return m_rcTable; }
     // Whether closing the main window may lose edits the ECU has not got.
     UnsentCloseGuard &closeGuard() { return m_closeGuard; }
+
+    // The one edit path of a field's editor: the edit and its couplings into the record, then
+    // "transmit now" for the field's code. False (nothing changed) when it does not convert.
+    bool applyEdit(const ConfigField &field, const QVariant &edit);
 
     // The start-up sequence: factory values, the last configuration file (through the loader
     // set here), then the start values of the cylinder count, MAP offset and gas etalon.

@@ -14,6 +14,7 @@
 #include "link/ScriptCodes.h"
 #include "session/AutoCalibrationChannel.h"
 #include "session/CalibrationChannel.h"
+#include "session/CompareChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigFileService.h"
 #include "session/DashboardChannel.h"
@@ -80,6 +81,8 @@ KestroSession::KestroSession(const AppState &app, QObject *parent)
     wireClients();
     m_setup = std::make_unique<SetupChannel>(*m_ecu, *m_config, *settings_, *m_messages);
     m_setup->followStatusWord(m_dashboard->dashboard().status());
+    m_compare = std::make_unique<CompareChannel>(
+        CompareChannel::Parts{*m_ecu, *m_config, *m_calibration, *settings_, *m_language});
     reportUnhandledScriptCodes();
 }
 

@@ -25,6 +25,7 @@ class PrimingChannel;
 class ScopeChannel;
 class SessionPorts;
 class SetupChannel;
+class CompareChannel;
 class Settings_Class;
 
 // The composition root: creates the program-wide single instances, wires them together and
@@ -85,6 +86,8 @@ public:
     ClientsWindow &clientsWindow() { return *m_clientsWindow; }
     // RPM signal setup (diagnostics and scaler) and the injection-type detection.
     SetupChannel &setup() { return *m_setup; }
+    // Comparing configurations: program, ECU, files and history copies.
+    CompareChannel &compare() { return *m_compare; }
 
 private:
     static constexpr quint32 UnreadableFileColour = 0xFF0000;
@@ -119,4 +122,5 @@ private:
     std::unique_ptr<ClientSearch> m_clientSearch;
     std::unique_ptr<ClientsWindow> m_clientsWindow;
     std::unique_ptr<SetupChannel> m_setup;
+    std::unique_ptr<CompareChannel> m_compare;
 };

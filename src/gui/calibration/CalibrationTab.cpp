@@ -4,6 +4,7 @@
 #include "MapPicture.h"
 #include "UpDownButtons.h"
 #include "session/CalibrationChannel.h"
+#include "session/CompareChannel.h"
 #include "session/DashboardChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
@@ -113,6 +114,8 @@ void CalibrationTab::build() {
             &m_channel, &CalibrationChannel::receive);
     connect(addButton("Button_CLB_Transmitt", QStringLiteral("&Transmit"), 392),
             &QPushButton::clicked, &m_channel, &CalibrationChannel::transmit);
+    connect(addButton("Button_CLB_Compare", QStringLiteral("Compare"), 488), &QPushButton::clicked,
+            this, [this] { session().compare().openWindow(true); });
 
     m_picture = new MapPicture(m_channel, session().language(), this);
     m_pointNum = new QLabel(this);

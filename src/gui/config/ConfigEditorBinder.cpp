@@ -222,14 +222,10 @@ void ConfigEditorBinder::Apply_Edit(const ConfigEditorRow &row, const QVariant &
     if (!m_editorsActive)
         return;
     const ConfigField &field = ConfigEditorTable::fieldFor(row, m_config.record());
-    bool applied = false;
-    m_config.model().edit(
-        [&](Configuration_Class &c) { applied = ConfigCouplings::apply(c, field, value); });
+    const bool applied = m_config.applyEdit(field, value);
     show(row); // a clamped value is shown clamped
-    if (!applied)
-        return;
-    send(field);
-    emit edited(field.key);
+    if (applied)
+        emit edited(field.key);
 }
 
 void ConfigEditorBinder::applyInjectionMode(int mode) {

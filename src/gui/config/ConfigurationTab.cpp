@@ -14,6 +14,7 @@
 #include "link/ScriptCodes.h"
 #include "link/ScriptEngine.h"
 #include "session/CalibrationChannel.h"
+#include "session/CompareChannel.h"
 #include "session/ConfigChannel.h"
 #include "session/ConfigTransferStatus.h"
 #include "session/DashboardChannel.h"
@@ -78,6 +79,9 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
     connect(
         commandButton("Button_CFG_Default", QStringLiteral("Default"), QStringLiteral("Default")),
         &QPushButton::clicked, this, &ConfigurationTab::Button_CFG_DefaultClick);
+    connect(commandButton("Button_CFG_Compare", QStringLiteral("Button_Compare"),
+                          QStringLiteral("Compare")),
+            &QPushButton::clicked, this, [this] { this->session().compare().openWindow(false); });
     for (QPushButton *b : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
         buttons->addWidget(b);
     m_transfer = new QLabel(this);

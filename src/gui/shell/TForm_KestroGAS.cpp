@@ -6,6 +6,8 @@
 #include "StatusPanel.h"
 #include "calibration/AutoCalibrationTab.h"
 #include "calibration/CalibrationTab.h"
+#include "compare/CompareOfferBar.h"
+#include "compare/CompareWindowHost.h"
 #include "config/ConfigurationTab.h"
 #include "dashboard/ErrorsTab.h"
 #include "dashboard/GeneralTab.h"
@@ -99,6 +101,7 @@ TForm_KestroGAS::TForm_KestroGAS(KestroSession &session, QWidget *parent)
     layout->addWidget(PageControl_KestroGAS, 1);
     createPages();
     createStatusRow();
+    new CompareWindowHost(session_, *this);
     createLogo();
     applyCaptions();
 
@@ -192,6 +195,7 @@ void TForm_KestroGAS::createStatusRow() {
           static_cast<QWidget *>(Panel_WorkMode), static_cast<QWidget *>(Button_WorkMode)})
         row->addWidget(w);
     row->addWidget(Panel_ErrorStatus, 1);
+    row->addWidget(new CompareOfferBar(session_.compare(), Panel_KestroGAS));
     for (int i = 0; i < 8; ++i) {
         Button_Gas_Fors[static_cast<size_t>(i)] =
             makeButton(Panel_KestroGAS, QStringLiteral("Button_Gas_Fors%1").arg(i + 1), true);

@@ -1,12 +1,21 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
+#include "SimConsole.h"
 #include "SimEncoding.h"
+#include "calibration/MapFrame.h"
+#include "compare/CompareWindow.h"
+#include "config/Catalogues.h"
 #include "config/ConfigurationTab.h"
+#include "config/ParamCodec.h"
 #include "dashboard/Dashboard.h"
 #include "dashboard/ErrorStatus.h"
 #include "dashboard/IndicatorWindows.h"
 #include "dashboard/IndicatorWindowsView.h"
 #include "dashboard/TForm_ICO.h"
+#include "session/CalibrationChannel.h"
+#include "session/CompareChannel.h"
+#include "session/ConfigChannel.h"
+#include "session/ConfigTransferStatus.h"
 #include "session/DashboardChannel.h"
 #include "session/KestroSession.h"
 #include "settings/TForm_Font.h"
@@ -186,6 +195,50 @@ private slots:
         QSignalSpy shown(&p.session->dashboard(), &DashboardChannel::liveDataShown);
         QVERIFY(shown.wait(5000));
         save(p.window->grab(), "general-tab-data-size.png");
+    }
+
+    // The ECU changed by another workshop, against the program: the list and the grids.
+    void compareWindow() {
+        Program p;
+        QVERIFY(p.readyOnPage(1));
+        // The ECU as the program left it: a whole write, then another workshop's changes.
+        QTRY_VERIFY_WITH_TIMEOUT(p.session->compare().ecu().has_value(), 20000);
+        p.session->config().requestFullWrite();
+        QTRY_COMPARE_WITH_TIMEOUT(p.session->config().transferStatus().state(),
+                                  ConfigTransferStatus::State::Transmitted, 20000);
+        Configuration_Class c = p.session->config().record();
+        c.RPM_Sensitiv += 100;
+        c.PG_RPM += 500;
+        Catalogues catalogues = p.session->config().catalogues();
+        ParamCodec codec(c, catalogues);
+        SimConsole console(p.ecu());
+        for (const int code : {70, 73}) {
+            const ParamEntry e = codec.Build_Param(code);
+            QCOMPARE(console.execute(QStringLiteral("param %1 %2 %3").arg(code).arg(e.a).arg(e.b)),
+                     QStringLiteral("ok"));
+        }
+        CalibrationMap map = p.session->calibration().map().map();
+        map.Factor_Point[3] += 800;
+        map.Factor_Point[4] += 1500;
+        map.Factor_Point[5] += 400;
+        p.ecu().setMap(MapFrame::payload(map));
+        p.session->compare().openWindow(false);
+        auto *window = p.window->findChild<CompareWindow *>(QStringLiteral("Form_Compare"));
+        QVERIFY(window);
+        window->resize(900, 420);
+        QSignalSpy read(&p.session->compare(), &CompareChannel::ecuReadFinished);
+        QVERIFY(p.session->compare().readEcu());
+        QVERIFY(read.wait(20000));
+        window->refresh();
+        const QPixmap list = window->grab();
+        window->showCalibration(true);
+        const QPixmap grids = window->grab();
+        QPixmap picture(list.width(), list.height() + grids.height());
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, list);
+        painter.drawPixmap(0, list.height(), grids);
+        painter.end();
+        save(picture, "compare.png");
     }
 
 private:
