@@ -1,0 +1,37 @@
+#pragma once
+
+#include "clients/ClientEntry.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What the client search compares, for every row of a list, upper-cased once and laid back to
+// back in one array: the eight searched texts and the car number as it is. A search as you
+// type then walks contiguous memory and converts nothing. Plain value, built by a worker.
+class ClientSearchIndex {
+public:
+    // Searched texts, then the car number.
+    static constexpr int PerRow = ClientEntry::SearchedTexts + 1;
+
+    ClientSearchIndex() = default;
+    explicit ClientSearchIndex(const ClientEntries &entries);
+    // The stored form (see chars() and ends()); nullopt when it does not fit `rows` rows.
+    static std::optional<ClientSearchIndex> fromStored(QString chars, QList<quint32> ends,
+                                                       qsizetype rows);
+
+    qsizetype rows() const { return m_ends.size() / PerRow; }
+    // The first row from `first` on whose searched texts one begins with upperTyped, or whose
+    // car number is typed as typed. An unreadable file never matches; empty text never does.
+    std::optional<qsizetype> find(qsizetype first, QStringView typed, QStringView upperTyped) const;
+
+    const QString &chars() const { return m_chars; }
+    const QList<quint32> &ends() const { return m_ends; }
+
+private:
+    void append(const ClientEntry &entry);
+
+    QString m_chars;
+    QList<quint32> m_ends; // PerRow ends per row into m_chars
+};
