@@ -3,47 +3,53 @@
 #include <cstring>
 
 ClientSearchIndex::ClientSearchIndex(const ClientEntries &entries) {
+    auto built = std::make_shared<Built>();
     qsizetype total = 0;
     for (const ClientEntry &e : entries)
         total += e.textEnds()[ClientEntry::SearchedTexts - 1] + e.fileName.size();
-    m_chars.reserve(total);
-    m_ends.reserve(entries.size() * PerRow);
+    built->chars.reserve(total);
+    built->ends.reserve(entries.size() * PerRow);
     for (const ClientEntry &e : entries)
-        append(e);
+        built->append(e);
+    m_chars = built->chars;
+    m_ends = std::span<const quint32>(built->ends.constData(), size_t(built->ends.size()));
+    m_keep = std::move(built);
 }
 
-void ClientSearchIndex::append(const ClientEntry &e) {
+void ClientSearchIndex::Built::append(const ClientEntry &e) {
     if (!e.readable) {
         // Empty texts and car number: nothing typed matches them.
         for (int i = 0; i < PerRow; ++i)
-            m_ends.append(quint32(m_chars.size()));
+            ends.append(quint32(chars.size()));
         return;
     }
-    const qsizetype base = m_chars.size();
+    const qsizetype base = chars.size();
     const quint32 searched = e.textEnds()[ClientEntry::SearchedTexts - 1];
     // One conversion per row; a letter that grows in upper case (ß) moves the ends, so such a
     // row is converted text by text.
     const QString upper = QStringView(e.packedTexts()).first(searched).toString().toUpper();
     if (upper.size() == qsizetype(searched)) {
-        m_chars += upper;
+        chars += upper;
         for (int i = 0; i < ClientEntry::SearchedTexts; ++i)
-            m_ends.append(quint32(base + e.textEnds()[size_t(i)]));
+            ends.append(quint32(base + e.textEnds()[size_t(i)]));
     } else {
         for (int i = 0; i < ClientEntry::SearchedTexts; ++i) {
-            m_chars += e.text(i).toString().toUpper();
-            m_ends.append(quint32(m_chars.size()));
+            chars += e.text(i).toString().toUpper();
+            ends.append(quint32(chars.size()));
         }
     }
-    m_chars += e.carNumber();
-    m_ends.append(quint32(m_chars.size()));
+    chars += e.carNumber();
+    ends.append(quint32(chars.size()));
 }
 
-std::optional<ClientSearchIndex> ClientSearchIndex::fromStored(QString chars, QList<quint32> ends,
+std::optional<ClientSearchIndex> ClientSearchIndex::fromStored(std::shared_ptr<const void> keep,
+                                                               QStringView chars,
+                                                               std::span<const quint32> ends,
                                                                qsizetype rows) {
-    if (ends.size() != rows * PerRow)
+    if (qsizetype(ends.size()) != rows * PerRow)
         return std::nullopt;
     quint32 previous = 0;
-    for (const quint32 end : std::as_const(ends)) {
+    for (const quint32 end : ends) {
         if (end < previous)
             return std::nullopt;
         previous = end;
@@ -51,8 +57,9 @@ std::optional<ClientSearchIndex> ClientSearchIndex::fromStored(QString chars, QL
     if (previous != quint32(chars.size()))
         return std::nullopt;
     ClientSearchIndex index;
-    index.m_chars = std::move(chars);
-    index.m_ends = std::move(ends);
+    index.m_keep = std::move(keep);
+    index.m_chars = chars;
+    index.m_ends = ends;
     return index;
 }
 
@@ -60,8 +67,8 @@ std::optional<qsizetype> ClientSearchIndex::find(qsizetype first, QStringView ty
                                                  QStringView upperTyped) const {
     if (typed.isEmpty() || first < 0)
         return std::nullopt;
-    const char16_t *chars = reinterpret_cast<const char16_t *>(m_chars.constData());
-    const quint32 *ends = m_ends.constData();
+    const char16_t *chars = m_chars.utf16();
+    const quint32 *ends = m_ends.data();
     const qsizetype n = upperTyped.size();
     const size_t bytes = size_t(n) * sizeof(char16_t);
     const char16_t lead = upperTyped.isEmpty() ? u'\0' : upperTyped.front().unicode();

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <span>
 
 // What the client search compares, for every row of a list, upper-cased once and laid back to
 // back in one array: the eight searched texts and the car number as it is. A search as you
@@ -17,21 +19,29 @@ public:
 
     ClientSearchIndex() = default;
     explicit ClientSearchIndex(const ClientEntries &entries);
-    // The stored form (see chars() and ends()); nullopt when it does not fit `rows` rows.
-    static std::optional<ClientSearchIndex> fromStored(QString chars, QList<quint32> ends,
+    // The stored form (see chars() and ends()) read in place from memory that `keep` owns;
+    // nullopt when it does not fit `rows` rows.
+    static std::optional<ClientSearchIndex> fromStored(std::shared_ptr<const void> keep,
+                                                       QStringView chars,
+                                                       std::span<const quint32> ends,
                                                        qsizetype rows);
 
-    qsizetype rows() const { return m_ends.size() / PerRow; }
+    qsizetype rows() const { return qsizetype(m_ends.size()) / PerRow; }
     // The first row from `first` on whose searched texts one begins with upperTyped, or whose
     // car number is typed as typed. An unreadable file never matches; empty text never does.
     std::optional<qsizetype> find(qsizetype first, QStringView typed, QStringView upperTyped) const;
 
-    const QString &chars() const { return m_chars; }
-    const QList<quint32> &ends() const { return m_ends; }
+    QStringView chars() const { return m_chars; }
+    std::span<const quint32> ends() const { return m_ends; }
 
 private:
-    void append(const ClientEntry &entry);
+    struct Built {
+        QString chars;
+        QList<quint32> ends;
+        void append(const ClientEntry &entry);
+    };
 
-    QString m_chars;
-    QList<quint32> m_ends; // PerRow ends per row into m_chars
+    std::shared_ptr<const void> m_keep; // owns what the views below show
+    QStringView m_chars;
+    std::span<const quint32> m_ends; // PerRow ends per row into m_chars
 };

@@ -6,24 +6,66 @@
 #include <bit>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-constexpr char Magic[8] = {'K', 'G', 'C', 'L', 'S', 'N', 'P', '1'};
+constexpr char Magic[8] = {'K', 'G', 'C', 'L', 'S', 'N', 'P', '2'};
 static_assert(std::endian::native == std::endian::little, "the snapshot is stored as in memory");
 
 // A cheap 64-bit checksum over whole words: catches a damaged or cut file, not an attacker.
 quint64 checksum(const char *data, qsizetype size) {
-    quint64 sum = 0x9E3779B97F4A7C15ull;
+    std::array<quint64, 4> lanes{0x9E3779B97F4A7C15ull, 1, 2, 3};
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        sum = (sum ^ word) * 0x100000001B3ull + (sum >> 29);
+    for (; i + 32 <= size; i += 32) {
+        for (size_t k = 0; k < lanes.size(); ++k) {
+            quint64 word;
+            std::memcpy(&word, data + i + qsizetype(k) * 8, 8);
+            lanes[k] = (lanes[k] ^ word) * 0x100000001B3ull;
+        }
     }
+    quint64 sum = lanes[0] ^ (lanes[1] << 1) ^ (lanes[2] << 2) ^ (lanes[3] << 3);
     for (; i < size; ++i)
         sum = (sum ^ quint8(data[i])) * 0x100000001B3ull;
     return sum;
 }
+
+// The file mapped read-only with its pages in place: no copy and no page faults one by one.
+// The search index is read from it where it lies, so the mapping lives as long as that does.
+class Mapping {
+public:
+    explicit Mapping(const QString &path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void *at =
+                ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (at != MAP_FAILED) {
+                m_data = static_cast<const char *>(at);
+                m_size = qsizetype(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~Mapping() {
+        if (m_data)
+            ::munmap(const_cast<char *>(m_data), size_t(m_size));
+    }
+    Mapping(const Mapping &) = delete;
+    Mapping &operator=(const Mapping &) = delete;
+    QByteArrayView bytes() const { return {m_data, m_size}; }
+
+private:
+    const char *m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
+constexpr qsizetype HeadBytes = sizeof(Magic) + sizeof(quint64);
 
 struct RowHead {
     qint64 size;
@@ -42,6 +84,11 @@ public:
         raw(quint64(text.size()));
         m_bytes.append(reinterpret_cast<const char *>(text.utf16()),
                        text.size() * qsizetype(sizeof(char16_t)));
+    }
+    // Arrays read in place start on a word.
+    void align() {
+        while ((m_bytes.size() + HeadBytes) % 8 != 0)
+            m_bytes.append('\0');
     }
     QByteArray &bytes() { return m_bytes; }
 
@@ -80,6 +127,15 @@ public:
         return true;
     }
     bool atEnd() const { return m_at == m_bytes.size(); }
+    bool align() { return skip((8 - (m_at + HeadBytes) % 8) % 8); }
+    bool view(qsizetype count, QStringView &text) {
+        const qsizetype bytes = count * qsizetype(sizeof(char16_t));
+        if (count < 0 || m_bytes.size() - m_at < bytes)
+            return false;
+        text = QStringView(reinterpret_cast<const char16_t *>(m_bytes.data() + m_at), count);
+        m_at += bytes;
+        return true;
+    }
 
 private:
     QByteArrayView m_bytes;
@@ -107,9 +163,13 @@ bool ClientSnapshot::write(const QString &path, const Content &content) {
         w.bytes().append(reinterpret_cast<const char *>(e.packedTexts().utf16()),
                          e.packedTexts().size() * qsizetype(sizeof(char16_t)));
     w.raw(quint64(content.search.ends().size()));
-    w.bytes().append(reinterpret_cast<const char *>(content.search.ends().constData()),
-                     content.search.ends().size() * qsizetype(sizeof(quint32)));
-    w.chars(content.search.chars());
+    w.raw(quint64(content.search.chars().size()));
+    w.align();
+    w.bytes().append(reinterpret_cast<const char *>(content.search.ends().data()),
+                     qsizetype(content.search.ends().size_bytes()));
+    w.align();
+    w.bytes().append(reinterpret_cast<const char *>(content.search.chars().utf16()),
+                     content.search.chars().size() * qsizetype(sizeof(char16_t)));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -127,35 +187,36 @@ std::optional<ClientSnapshot::Content> ClientSnapshot::read(const QString &path,
                                                             const QString &generation) {
     if (generation.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    constexpr qsizetype Head = sizeof(Magic) + sizeof(quint64);
-    if (bytes.size() < Head || std::memcmp(bytes.constData(), Magic, sizeof(Magic)) != 0)
+    auto mapping = std::make_shared<const Mapping>(path);
+    const QByteArrayView bytes = mapping->bytes();
+    constexpr qsizetype Head = HeadBytes;
+    if (bytes.size() < Head || std::memcmp(bytes.data(), Magic, sizeof(Magic)) != 0)
         return std::nullopt;
     quint64 sum = 0;
-    std::memcpy(&sum, bytes.constData() + sizeof(Magic), sizeof(sum));
-    Reader r(QByteArrayView(bytes).sliced(Head));
+    std::memcpy(&sum, bytes.data() + sizeof(Magic), sizeof(sum));
+    Reader r(bytes.sliced(Head));
     Content c;
     quint64 rows = 0;
     if (!r.chars(c.folder) || !r.chars(c.codePage) || !r.chars(c.generation) ||
         c.folder != folder || c.codePage != codePage || c.generation != generation ||
-        sum != checksum(bytes.constData() + Head, bytes.size() - Head) || !r.raw(rows) ||
+        sum != checksum(bytes.data() + Head, bytes.size() - Head) || !r.raw(rows) ||
         rows > quint64(bytes.size()) / sizeof(RowHead))
         return std::nullopt;
-    QList<RowHead> heads(qsizetype(rows), RowHead{});
-    for (RowHead &h : heads) {
-        if (!r.raw(h))
-            return std::nullopt;
-    }
+    const char *heads = r.here();
+    if (!r.skip(qsizetype(rows) * qsizetype(sizeof(RowHead))))
+        return std::nullopt;
+    const auto head = [heads](qsizetype i) {
+        RowHead h;
+        std::memcpy(&h, heads + i * qsizetype(sizeof(RowHead)), sizeof(h));
+        return h;
+    };
     c.entries.resize(qsizetype(rows));
     for (qsizetype i = 0; i < qsizetype(rows); ++i) {
-        if (!r.chars(heads.at(i).nameLength, c.entries[i].fileName))
+        if (!r.chars(head(i).nameLength, c.entries[i].fileName))
             return std::nullopt;
     }
     for (qsizetype i = 0; i < qsizetype(rows); ++i) {
-        const RowHead &h = heads.at(i);
+        const RowHead h = head(i);
         ClientEntry &e = c.entries[i];
         QString packed;
         if (!r.chars(h.ends.back(), packed) || !e.setPacked(std::move(packed), h.ends))
@@ -165,21 +226,17 @@ std::optional<ClientSnapshot::Content> ClientSnapshot::read(const QString &path,
         e.readable = h.flags & 1;
         e.configuration = h.flags & 2;
     }
-    quint64 endCount = 0;
-    if (!r.raw(endCount) || endCount > quint64(bytes.size()) / sizeof(quint32))
+    quint64 endCount = 0, charCount = 0;
+    if (!r.raw(endCount) || !r.raw(charCount) || !r.align() ||
+        endCount > quint64(bytes.size()) / sizeof(quint32))
         return std::nullopt;
-    QList<quint32> ends;
-    ends.resize(qsizetype(endCount));
-    const qsizetype endBytes = qsizetype(endCount) * qsizetype(sizeof(quint32));
-    const char *at = r.here();
-    if (!r.skip(endBytes))
-        return std::nullopt;
-    std::memcpy(ends.data(), at, size_t(endBytes));
-    QString chars;
-    if (!r.chars(chars) || !r.atEnd())
+    const auto *ends = reinterpret_cast<const quint32 *>(r.here());
+    QStringView chars;
+    if (!r.skip(qsizetype(endCount) * qsizetype(sizeof(quint32))) || !r.align() ||
+        charCount > quint64(bytes.size()) || !r.view(qsizetype(charCount), chars) || !r.atEnd())
         return std::nullopt;
     auto search =
-        ClientSearchIndex::fromStored(std::move(chars), std::move(ends), c.entries.size());
+        ClientSearchIndex::fromStored(mapping, chars, {ends, size_t(endCount)}, c.entries.size());
     if (!search)
         return std::nullopt;
     c.search = std::move(*search);
