@@ -2,6 +2,7 @@
 
 #include "clients/ClientSnapshot.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -273,8 +274,9 @@ void ClientIndex::writeTurn() {
         emit written();
 }
 
-// One transaction of at most RowsPerTurn rows. A failed write drops what is queued and the
-// index with it: the next run finds those files absent there and parses them again.
+// One transaction of at most RowsPerTurn rows, cut short after TurnBudgetMs so that the
+// window never waits for a long turn on a slow or busy machine. A failed write drops what is queued
+// and the index with it: the next run finds those files absent there and parses them again.
 bool ClientIndex::writeBatch() {
     if (m_pending.isEmpty())
         return true;
@@ -283,9 +285,9 @@ bool ClientIndex::writeBatch() {
         return false;
     }
     Pending &p = m_pending.first();
-    const qsizetype end = std::min(p.rows.size(), m_rowDone + RowsPerTurn);
+    qsizetype end = std::min(p.rows.size(), m_rowDone + RowsPerTurn);
     QString error;
-    if (!writeRows(p, m_rowDone, end, &error)) {
+    if (!writeRows(p, m_rowDone, &end, &error)) {
         qWarning("Clients index %s not written (%s): built again", qPrintable(m_path),
                  qPrintable(error));
         m_pending.clear();
@@ -301,7 +303,9 @@ bool ClientIndex::writeBatch() {
     return true;
 }
 
-bool ClientIndex::writeRows(const Pending &p, qsizetype first, qsizetype end, QString *error) {
+bool ClientIndex::writeRows(const Pending &p, qsizetype first, qsizetype *end, QString *error) {
+    QElapsedTimer clock;
+    clock.start();
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     bool ok = db.transaction();
     {
@@ -320,11 +324,15 @@ bool ClientIndex::writeRows(const Pending &p, qsizetype first, qsizetype end, QS
                 ok = q.exec();
             }
         }
-        if (ok && first < end) {
+        if (ok && first < *end) {
             ok = q.prepare(QStringLiteral("INSERT OR REPLACE INTO clients (folder, name, size, "
                                           "modified, codepage, readable, configuration, texts) "
                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-            for (qsizetype i = first; ok && i < end; ++i) {
+            for (qsizetype i = first; ok && i < *end; ++i) {
+                if (i > first && clock.elapsed() >= TurnBudgetMs) {
+                    *end = i;
+                    break;
+                }
                 const ClientEntry &e = p.rows.at(i);
                 q.bindValue(0, p.folder);
                 q.bindValue(1, e.fileName);

@@ -22,6 +22,7 @@ class ClientIndex : public QObject {
 public:
     static constexpr int SchemaVersion = 3;
     static constexpr int RowsPerTurn = 500;
+    static constexpr int TurnBudgetMs = 15;
     // How long a write waits for another program holding the file.
     static constexpr int BusyTimeoutMs = 200;
 
@@ -68,7 +69,8 @@ private:
     bool open();
     void close();
     bool writeBatch();
-    bool writeRows(const Pending &p, qsizetype first, qsizetype end, QString *error);
+    // Writes rows first..*end, or fewer when the turn's time is up (*end tells).
+    bool writeRows(const Pending &p, qsizetype first, qsizetype *end, QString *error);
     void writeTurn();
     void deleteFiles() const;
 

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 #include <QPromise>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -75,6 +77,8 @@ void ClientsDatabase::start() {
     const bool fromIndex = folder != m_knownFolder || codePage != m_knownCodePage;
     if (fromIndex) {
         m_known = {};
+        // What was known of another folder is not this one's to snapshot.
+        m_snapshotStale = false;
         m_knownFolder = folder;
         m_knownCodePage = codePage;
     }
@@ -137,6 +141,10 @@ void ClientsDatabase::start() {
 }
 
 void ClientsDatabase::takeStep(const Step &step) {
+    // The list shown until now is freed by a worker: a hundred thousand entries take a while.
+    Listing previous = m_shown;
+    const auto release = qScopeGuard(
+        [&previous] { QThreadPool::globalInstance()->start([dropped = std::move(previous)] {}); });
     if (step.fromIndex) {
         if (!step.indexUsable)
             m_index->discard();

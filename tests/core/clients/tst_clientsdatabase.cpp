@@ -3,6 +3,7 @@
 #include "clients/ClientIndex.h"
 #include "clients/ClientRules.h"
 #include "clients/ClientSearchIndex.h"
+#include "clients/ClientSnapshot.h"
 #include "clients/ClientsDatabase.h"
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
@@ -92,6 +93,7 @@ private slots:
         QTest::newRow("owner") << "smi" << true;
         QTest::newRow("date saved") << "17.05" << true;
         QTest::newRow("injectors") << "rail" << true;
+        QTest::newRow("a letter longer in upper case") << "STRASSE" << true;
         QTest::newRow("comments are not searched") << "note" << false;
         QTest::newRow("middle of a text") << "ocus" << false;
         QTest::newRow("car number as typed") << "AB123" << true;
@@ -107,6 +109,7 @@ private slots:
                                                   {ClientEntry::User_Name, "Smith"},
                                                   {ClientEntry::Date_Save, "17.05.2024"},
                                                   {ClientEntry::Car_Jet, "Rail"},
+                                                  {ClientEntry::Car_Engine, "Straße"},
                                                   {ClientEntry::Car_Comments, "Note"}});
         QCOMPARE(ClientRules::matches(e, typed, typed.toUpper()), matches);
     }
@@ -250,6 +253,47 @@ private slots:
         db->index().flush();
         const ClientIndex::Read read = ClientIndex::read(indexPath(), folder(), CodePage);
         QVERIFY(read.usable);
+        QCOMPARE(names(read.entries), QStringList{"A.cfg"});
+    }
+
+    // The snapshot beside the index is read only while it carries the index's stamp and is
+    // whole; otherwise the rows are read one by one, with the same result.
+    void snapshotIsTrustedOnlyWhenStampedAndWhole() {
+        write(file("A.cfg"), cfg({{"Car_Model", "Ford"}}));
+        const auto settle = [this] {
+            auto db = database();
+            QVERIFY(scanned(*db));
+            QTRY_VERIFY(db->settled());
+        };
+        settle();
+        ClientIndex::Read read = ClientIndex::read(indexPath(), folder(), CodePage);
+        QVERIFY(read.fromSnapshot);
+        QCOMPARE(names(read.entries), QStringList{"A.cfg"});
+        QCOMPARE(read.entries[0].text(ClientEntry::Car_Model), QStringLiteral("Ford"));
+        QCOMPARE(read.search.find(0, u"fo", u"FO"), qsizetype(0));
+
+        // Any write to the index leaves the snapshot behind.
+        {
+            ClientIndex index(indexPath());
+            index.store(folder(), CodePage, {entry("B.cfg", {})}, {});
+            index.flush();
+        }
+        read = ClientIndex::read(indexPath(), folder(), CodePage);
+        QVERIFY(read.usable);
+        QVERIFY(!read.fromSnapshot);
+        QCOMPARE(names(read.entries), (QStringList{"A.cfg", "B.cfg"}));
+
+        // A damaged snapshot is not trusted.
+        settle();
+        const QString snapshot = ClientSnapshot::pathFor(indexPath());
+        QFile damaged(snapshot);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(damaged.size() - 3));
+        damaged.write("!");
+        damaged.close();
+        read = ClientIndex::read(indexPath(), folder(), CodePage);
+        QVERIFY(read.usable);
+        QVERIFY(!read.fromSnapshot);
         QCOMPARE(names(read.entries), QStringList{"A.cfg"});
     }
 
