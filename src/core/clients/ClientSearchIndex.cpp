@@ -9,10 +9,12 @@ ClientSearchIndex::ClientSearchIndex(const ClientEntries &entries) {
         total += e.textEnds()[ClientEntry::SearchedTexts - 1] + e.fileName.size();
     built->chars.reserve(total);
     built->ends.reserve(entries.size() * PerRow);
+    built->leads.reserve(entries.size() * ClientEntry::SearchedTexts);
     for (const ClientEntry &e : entries)
         built->append(e);
     m_chars = built->chars;
     m_ends = std::span<const quint32>(built->ends.constData(), size_t(built->ends.size()));
+    m_leads = std::span<const char16_t>(built->leads.constData(), size_t(built->leads.size()));
     m_keep = std::move(built);
 }
 
@@ -21,6 +23,7 @@ void ClientSearchIndex::Built::append(const ClientEntry &e) {
         // Empty texts and car number: nothing typed matches them.
         for (int i = 0; i < PerRow; ++i)
             ends.append(quint32(chars.size()));
+        leads.append(QList<char16_t>(ClientEntry::SearchedTexts, u'\0'));
         return;
     }
     const qsizetype base = chars.size();
@@ -38,6 +41,11 @@ void ClientSearchIndex::Built::append(const ClientEntry &e) {
             ends.append(quint32(chars.size()));
         }
     }
+    quint32 begin = quint32(base);
+    for (qsizetype i = ends.size() - ClientEntry::SearchedTexts; i < ends.size(); ++i) {
+        leads.append(ends.at(i) > begin ? chars.at(begin).unicode() : u'\0');
+        begin = ends.at(i);
+    }
     chars += e.carNumber();
     ends.append(quint32(chars.size()));
 }
@@ -45,8 +53,10 @@ void ClientSearchIndex::Built::append(const ClientEntry &e) {
 std::optional<ClientSearchIndex> ClientSearchIndex::fromStored(std::shared_ptr<const void> keep,
                                                                QStringView chars,
                                                                std::span<const quint32> ends,
+                                                               std::span<const char16_t> leads,
                                                                qsizetype rows) {
-    if (qsizetype(ends.size()) != rows * PerRow)
+    if (qsizetype(ends.size()) != rows * PerRow ||
+        qsizetype(leads.size()) != rows * ClientEntry::SearchedTexts)
         return std::nullopt;
     quint32 previous = 0;
     for (const quint32 end : ends) {
@@ -60,6 +70,7 @@ std::optional<ClientSearchIndex> ClientSearchIndex::fromStored(std::shared_ptr<c
     index.m_keep = std::move(keep);
     index.m_chars = chars;
     index.m_ends = ends;
+    index.m_leads = leads;
     return index;
 }
 
@@ -72,16 +83,19 @@ std::optional<qsizetype> ClientSearchIndex::find(qsizetype first, QStringView ty
     const qsizetype n = upperTyped.size();
     const size_t bytes = size_t(n) * sizeof(char16_t);
     const char16_t lead = upperTyped.isEmpty() ? u'\0' : upperTyped.front().unicode();
+    const char16_t *leads = m_leads.data();
     for (qsizetype row = first; row < rows(); ++row) {
         const quint32 *rowEnds = ends + row * PerRow;
-        quint32 begin = row == 0 ? 0 : rowEnds[-1];
+        const char16_t *rowLeads = leads + row * ClientEntry::SearchedTexts;
         for (int i = 0; i < ClientEntry::SearchedTexts; ++i) {
-            const quint32 end = rowEnds[i];
-            if (end - begin >= quint32(n) && n > 0 && chars[begin] == lead &&
+            if (rowLeads[i] != lead)
+                continue;
+            const quint32 begin = i == 0 ? (row == 0 ? 0 : rowEnds[-1]) : rowEnds[i - 1];
+            if (rowEnds[i] - begin >= quint32(n) &&
                 std::memcmp(chars + begin, upperTyped.utf16(), bytes) == 0)
                 return row;
-            begin = end;
         }
+        const quint32 begin = rowEnds[ClientEntry::SearchedTexts - 1];
         const quint32 end = rowEnds[ClientEntry::SearchedTexts];
         if (end - begin == quint32(typed.size()) &&
             std::memcmp(chars + begin, typed.utf16(), size_t(typed.size()) * sizeof(char16_t)) == 0)

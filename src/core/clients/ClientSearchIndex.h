@@ -21,10 +21,9 @@ public:
     explicit ClientSearchIndex(const ClientEntries &entries);
     // The stored form (see chars() and ends()) read in place from memory that `keep` owns;
     // nullopt when it does not fit `rows` rows.
-    static std::optional<ClientSearchIndex> fromStored(std::shared_ptr<const void> keep,
-                                                       QStringView chars,
-                                                       std::span<const quint32> ends,
-                                                       qsizetype rows);
+    static std::optional<ClientSearchIndex>
+    fromStored(std::shared_ptr<const void> keep, QStringView chars, std::span<const quint32> ends,
+               std::span<const char16_t> leads, qsizetype rows);
 
     qsizetype rows() const { return qsizetype(m_ends.size()) / PerRow; }
     // The first row from `first` on whose searched texts one begins with upperTyped, or whose
@@ -33,15 +32,20 @@ public:
 
     QStringView chars() const { return m_chars; }
     std::span<const quint32> ends() const { return m_ends; }
+    std::span<const char16_t> leads() const { return m_leads; }
 
 private:
     struct Built {
         QString chars;
         QList<quint32> ends;
+        QList<char16_t> leads;
         void append(const ClientEntry &entry);
     };
 
     std::shared_ptr<const void> m_keep; // owns what the views below show
     QStringView m_chars;
     std::span<const quint32> m_ends; // PerRow ends per row into m_chars
+    // The first letter of each searched text (0 when empty): most rows are passed over by
+    // reading this small array alone.
+    std::span<const char16_t> m_leads;
 };

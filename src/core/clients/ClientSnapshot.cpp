@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr char Magic[8] = {'K', 'G', 'C', 'L', 'S', 'N', 'P', '2'};
+constexpr char Magic[8] = {'K', 'G', 'C', 'L', 'S', 'N', 'P', '3'};
 static_assert(std::endian::native == std::endian::little, "the snapshot is stored as in memory");
 
 // A cheap 64-bit checksum over whole words: catches a damaged or cut file, not an attacker.
@@ -33,6 +33,12 @@ quint64 checksum(const char *data, qsizetype size) {
     return sum;
 }
 
+#ifdef MAP_POPULATE
+constexpr int Populate = MAP_POPULATE;
+#else
+constexpr int Populate = 0;
+#endif
+
 // The file mapped read-only with its pages in place: no copy and no page faults one by one.
 // The search index is read from it where it lies, so the mapping lives as long as that does.
 class Mapping {
@@ -44,7 +50,7 @@ public:
         struct stat st {};
         if (::fstat(fd, &st) == 0 && st.st_size > 0) {
             void *at =
-                ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | Populate, fd, 0);
             if (at != MAP_FAILED) {
                 m_data = static_cast<const char *>(at);
                 m_size = qsizetype(st.st_size);
@@ -163,10 +169,14 @@ bool ClientSnapshot::write(const QString &path, const Content &content) {
         w.bytes().append(reinterpret_cast<const char *>(e.packedTexts().utf16()),
                          e.packedTexts().size() * qsizetype(sizeof(char16_t)));
     w.raw(quint64(content.search.ends().size()));
+    w.raw(quint64(content.search.leads().size()));
     w.raw(quint64(content.search.chars().size()));
     w.align();
     w.bytes().append(reinterpret_cast<const char *>(content.search.ends().data()),
                      qsizetype(content.search.ends().size_bytes()));
+    w.align();
+    w.bytes().append(reinterpret_cast<const char *>(content.search.leads().data()),
+                     qsizetype(content.search.leads().size_bytes()));
     w.align();
     w.bytes().append(reinterpret_cast<const char *>(content.search.chars().utf16()),
                      content.search.chars().size() * qsizetype(sizeof(char16_t)));
@@ -226,17 +236,21 @@ std::optional<ClientSnapshot::Content> ClientSnapshot::read(const QString &path,
         e.readable = h.flags & 1;
         e.configuration = h.flags & 2;
     }
-    quint64 endCount = 0, charCount = 0;
-    if (!r.raw(endCount) || !r.raw(charCount) || !r.align() ||
-        endCount > quint64(bytes.size()) / sizeof(quint32))
+    quint64 endCount = 0, leadCount = 0, charCount = 0;
+    if (!r.raw(endCount) || !r.raw(leadCount) || !r.raw(charCount) || !r.align() ||
+        endCount > quint64(bytes.size()) / sizeof(quint32) ||
+        leadCount > quint64(bytes.size()) / sizeof(char16_t))
         return std::nullopt;
     const auto *ends = reinterpret_cast<const quint32 *>(r.here());
+    if (!r.skip(qsizetype(endCount) * qsizetype(sizeof(quint32))) || !r.align())
+        return std::nullopt;
+    const auto *leads = reinterpret_cast<const char16_t *>(r.here());
     QStringView chars;
-    if (!r.skip(qsizetype(endCount) * qsizetype(sizeof(quint32))) || !r.align() ||
+    if (!r.skip(qsizetype(leadCount) * qsizetype(sizeof(char16_t))) || !r.align() ||
         charCount > quint64(bytes.size()) || !r.view(qsizetype(charCount), chars) || !r.atEnd())
         return std::nullopt;
-    auto search =
-        ClientSearchIndex::fromStored(mapping, chars, {ends, size_t(endCount)}, c.entries.size());
+    auto search = ClientSearchIndex::fromStored(mapping, chars, {ends, size_t(endCount)},
+                                                {leads, size_t(leadCount)}, c.entries.size());
     if (!search)
         return std::nullopt;
     c.search = std::move(*search);
