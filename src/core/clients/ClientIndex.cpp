@@ -1,5 +1,6 @@
 #include "clients/ClientIndex.h"
 
+#include "clients/ClientFolderScan.h"
 #include "clients/ClientSnapshot.h"
 
 #include <QElapsedTimer>
@@ -41,10 +42,6 @@ bool unpackTexts(const QByteArray &blob, ClientEntry &e) {
 }
 
 static_assert(std::endian::native == std::endian::little, "texts are stored as in memory");
-
-bool lessByName(const ClientEntry &a, const ClientEntry &b) {
-    return a.fileName < b.fileName;
-}
 
 QString uniqueConnection(const char *role) {
     return QStringLiteral("clients-index-%1-%2")
@@ -143,8 +140,9 @@ ClientIndex::Read ClientIndex::read(const QString &indexPath, const QString &fol
         return result;
     }
     if (!result.fromSnapshot) {
-        if (!std::is_sorted(result.entries.cbegin(), result.entries.cend(), lessByName))
-            std::sort(result.entries.begin(), result.entries.end(), lessByName);
+        if (!std::is_sorted(result.entries.cbegin(), result.entries.cend(),
+                            ClientFolderScan::lessByName))
+            std::sort(result.entries.begin(), result.entries.end(), ClientFolderScan::lessByName);
         result.search = ClientSearchIndex(result.entries);
     }
     return result;
