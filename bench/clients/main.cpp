@@ -194,7 +194,7 @@ Figures measure(int count) {
         runUntil([&] { return done; });
         f.cold = ms(t);
         f.coldCpu = cpuMs() - cpu;
-        runUntil([&] { return db.index().idle(); });
+        runUntil([&] { return db.settled(); });
         f.coldWrites = ms(t);
         f.stallCold = stall.stop();
         f.unreadable = db.unreadableCount();
@@ -257,7 +257,7 @@ Figures measure(int count) {
         t.restart();
         db.refresh();
         runUntil([&] { return done; });
-        runUntil([&] { return db.index().idle(); });
+        runUntil([&] { return db.settled(); });
         f.rescan = ms(t);
         f.stallRescan = stall.stop();
     }
@@ -295,7 +295,7 @@ int main(int argc, char *argv[]) {
         std::fflush(stdout);
     }
     std::printf("times in ms (CPU: of every thread of the process); cold: first look at the folder "
-                "without an index (+index: until its rows are "
+                "without an index (+index: until its rows and snapshot are "
                 "written); idxread: the index alone read back; warmopen: window shown until its "
                 "rows are in (index of an earlier "
                 "run); warmscan: until that look at the folder ended; search: longest step of "

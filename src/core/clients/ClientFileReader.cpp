@@ -8,8 +8,7 @@
 void ClientFileReader::read(const QString &path, const QString &codePage, ClientEntry &entry) {
     entry.readable = false;
     entry.configuration = false;
-    entry.texts = {};
-    entry.upper = {};
+    entry.setTexts({});
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
         return;
@@ -27,9 +26,10 @@ void ClientFileReader::parse(const QByteArray &bytes, const QString &codePage, C
     entry.configuration = store.understood() && ConfigFile::holdsConfiguration(store);
     if (!entry.configuration)
         return;
+    ClientEntry::Texts texts;
     for (int i = 0; i < ClientEntry::TextCount; ++i) {
         if (const auto found = store.Store_Find(QString(ClientEntry::key(i))))
-            entry.texts[size_t(i)] = found->value;
+            texts[size_t(i)] = found->value;
     }
-    entry.fillUpper();
+    entry.setTexts(texts);
 }

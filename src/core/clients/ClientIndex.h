@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/ClientEntry.h"
+#include "clients/ClientSearchIndex.h"
 
 #include <QObject>
 #include <QString>
@@ -19,17 +20,22 @@
 class ClientIndex : public QObject {
     Q_OBJECT
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr int RowsPerTurn = 500;
+    static constexpr int TurnBudgetMs = 15;
     // How long a write waits for another program holding the file.
     static constexpr int BusyTimeoutMs = 200;
 
     struct Read {
         bool usable = true; // false: broken or foreign, rebuild it
         ClientEntries entries;
+        ClientSearchIndex search; // of entries
+        QString generation;       // the folder's stamp; empty when not sealed since its last write
+        bool fromSnapshot = false;
     };
-    // The rows of one folder read in the given code page, sorted by file name. A missing index
-    // is usable and empty.
+    // The rows of one folder read in the given code page, sorted by file name: from the
+    // folder's snapshot (ClientSnapshot) when it carries the index's stamp, else row by row.
+    // A missing index is usable and empty.
     static Read read(const QString &indexPath, const QString &folder, const QString &codePage);
 
     explicit ClientIndex(QString indexPath, QObject *parent = nullptr);
@@ -40,7 +46,10 @@ public:
     // Queues rows to store and names to forget for a folder; written over the next turns.
     void store(const QString &folder, const QString &codePage, const ClientEntries &rows,
                const QStringList &removed);
-    // The index is broken: delete it; the next store() starts a new one.
+    // Nothing queued: draws a new stamp for the folder and returns it (empty on failure). A
+    // snapshot of the folder's rows taken now may carry it; the next write drops it.
+    QString seal(const QString &folder, const QString &codePage);
+    // The index is broken: delete it (and its snapshot); the next store() starts a new one.
     void discard();
     // Writes what is queued now (tests, exit).
     void flush();
@@ -60,7 +69,8 @@ private:
     bool open();
     void close();
     bool writeBatch();
-    bool writeRows(const Pending &p, qsizetype first, qsizetype end, QString *error);
+    // Writes rows first..*end, or fewer when the turn's time is up (*end tells).
+    bool writeRows(const Pending &p, qsizetype first, qsizetype *end, QString *error);
     void writeTurn();
     void deleteFiles() const;
 

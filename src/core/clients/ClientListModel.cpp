@@ -50,7 +50,7 @@ const ClientEntry &ClientListModel::entry(int row) const {
 
 QString ClientListModel::cell(int row, int column) const {
     const ClientEntry &e = entry(row);
-    return column == 0 ? e.carNumber() : e.texts.at(size_t(TextOfColumn.at(size_t(column - 1))));
+    return (column == 0 ? e.carNumber() : e.text(TextOfColumn.at(size_t(column - 1)))).toString();
 }
 
 QString ClientListModel::fileName(int row) const {
@@ -105,18 +105,12 @@ void ClientListModel::applySort() {
         return;
     m_order.resize(m_entries.size());
     std::iota(m_order.begin(), m_order.end(), qsizetype(0));
-    if (m_column == 0) {
-        QStringList captions;
-        captions.reserve(m_entries.size());
-        for (const ClientEntry &e : std::as_const(m_entries))
-            captions << e.carNumber();
-        std::stable_sort(m_order.begin(), m_order.end(), [&captions](qsizetype a, qsizetype b) {
-            return ClientRules::sortsBefore(captions.at(a), captions.at(b));
-        });
-        return;
-    }
-    const size_t text = size_t(TextOfColumn.at(size_t(m_column - 1)));
-    std::stable_sort(m_order.begin(), m_order.end(), [this, text](qsizetype a, qsizetype b) {
-        return ClientRules::sortsBefore(m_entries.at(a).texts[text], m_entries.at(b).texts[text]);
+    const int text = m_column == 0 ? -1 : TextOfColumn.at(size_t(m_column - 1));
+    const auto key = [this, text](qsizetype at) {
+        const ClientEntry &e = m_entries.at(at);
+        return text < 0 ? e.carNumber() : e.text(text);
+    };
+    std::stable_sort(m_order.begin(), m_order.end(), [&key](qsizetype a, qsizetype b) {
+        return ClientRules::sortsBefore(key(a), key(b));
     });
 }

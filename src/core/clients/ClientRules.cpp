@@ -1,5 +1,7 @@
 #include "clients/ClientRules.h"
 
+#include "clients/ClientSearchIndex.h"
+
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
 
@@ -7,13 +9,8 @@
 
 bool ClientRules::matches(const ClientEntry &entry, const QString &typed,
                           const QString &upperTyped) {
-    if (typed.isEmpty() || !entry.readable)
-        return false;
-    for (const QString &text : entry.upper) {
-        if (text.startsWith(upperTyped))
-            return true;
-    }
-    return entry.carNumber() == typed;
+    // One rule: the search index's.
+    return ClientSearchIndex(ClientEntries{entry}).find(0, typed, upperTyped).has_value();
 }
 
 const QStringList &ClientRules::clientLabels() {
@@ -45,11 +42,11 @@ QStringList ClientRules::highlightedLabels(const QString &typed, const Configura
     return blue;
 }
 
-bool ClientRules::sortsBefore(const QString &a, const QString &b) {
+bool ClientRules::sortsBefore(QStringView a, QStringView b) {
     const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
     const qsizetype n = std::min(a.size(), b.size());
-    const char16_t *pa = reinterpret_cast<const char16_t *>(a.constData());
-    const char16_t *pb = reinterpret_cast<const char16_t *>(b.constData());
+    const char16_t *pa = a.utf16();
+    const char16_t *pb = b.utf16();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t x = fold(pa[i]), y = fold(pb[i]);
         if (x != y)

@@ -24,5 +24,5 @@ public:
 
     // The list's order of a column: character by character by code, a-z counted as A-Z (other
     // letters keep their codes), a text that begins another first.
-    static bool sortsBefore(const QString &a, const QString &b);
+    static bool sortsBefore(QStringView a, QStringView b);
 };

@@ -2,9 +2,12 @@
 
 #include "clients/ClientIndex.h"
 #include "clients/ClientRules.h"
+#include "clients/ClientSnapshot.h"
 
 #include <QFileInfo>
 #include <QPromise>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -16,6 +19,9 @@ ClientsDatabase::ClientsDatabase(Parts parts, QObject *parent)
     m_poll.setInterval(PollIntervalMs);
     connect(&m_poll, &QTimer::timeout, this, &ClientsDatabase::poll);
     connect(&m_fsWatcher, &QFileSystemWatcher::directoryChanged, this, &ClientsDatabase::refresh);
+    connect(m_index.get(), &ClientIndex::written, this, &ClientsDatabase::writeSnapshot);
+    connect(&m_snapshotWriter, &QFutureWatcherBase::finished, this,
+            &ClientsDatabase::writeSnapshot);
 }
 
 ClientsDatabase::~ClientsDatabase() {
@@ -23,7 +29,37 @@ ClientsDatabase::~ClientsDatabase() {
         m_watcher->cancel();
         m_watcher->waitForFinished();
     }
+    m_index->disconnect(this);
+    m_snapshotWriter.disconnect(this);
     m_index->flush();
+    m_snapshotWriter.waitForFinished();
+}
+
+bool ClientsDatabase::settled() const {
+    return !m_watcher && m_index->idle() && !m_snapshotWriter.isRunning() && !m_snapshotStale;
+}
+
+ClientsDatabase::Listing ClientsDatabase::listing(ClientEntries entries, ClientSearchIndex search) {
+    Listing l;
+    l.unreadable = int(std::count_if(entries.cbegin(), entries.cend(),
+                                     [](const ClientEntry &e) { return e.unreadable(); }));
+    l.entries = std::move(entries);
+    l.search = std::move(search);
+    return l;
+}
+
+void ClientsDatabase::writeSnapshot() {
+    if (!m_snapshotStale || m_watcher || !m_index->idle() || m_snapshotWriter.isRunning())
+        return;
+    const QString generation = m_index->seal(m_knownFolder, m_knownCodePage);
+    m_snapshotStale = false;
+    if (generation.isEmpty())
+        return;
+    const ClientSnapshot::Content content{m_knownFolder, m_knownCodePage, generation,
+                                          m_known.entries, m_known.search};
+    const QString path = ClientSnapshot::pathFor(m_index->path());
+    m_snapshotWriter.setFuture(
+        QtConcurrent::run([path, content] { return ClientSnapshot::write(path, content); }));
 }
 
 void ClientsDatabase::refresh() {
@@ -40,7 +76,9 @@ void ClientsDatabase::start() {
     const QString codePage = m_parts.codePage ? m_parts.codePage() : QString();
     const bool fromIndex = folder != m_knownFolder || codePage != m_knownCodePage;
     if (fromIndex) {
-        m_known.clear();
+        m_known = {};
+        // What was known of another folder is not this one's to snapshot.
+        m_snapshotStale = false;
         m_knownFolder = folder;
         m_knownCodePage = codePage;
     }
@@ -54,7 +92,7 @@ void ClientsDatabase::start() {
         if (m_folderSeen)
             m_fsWatcher.addPath(folder);
     }
-    const ClientEntries known = m_known;
+    const Listing known = m_known;
     const QString indexPath = m_index->path();
     // A folder read from the index anew sees every row of ours written.
     if (fromIndex)
@@ -67,15 +105,16 @@ void ClientsDatabase::start() {
     connect(m_watcher, &QFutureWatcherBase::finished, this, &ClientsDatabase::finished);
     m_watcher->setFuture(
         QtConcurrent::run([folder, codePage, known, indexPath, fromIndex](QPromise<Step> &promise) {
-            ClientEntries base = known;
+            Listing base = known;
             if (fromIndex) {
                 ClientIndex::Read read = ClientIndex::read(indexPath, folder, codePage);
                 Step step;
                 step.fromIndex = true;
                 step.indexUsable = read.usable;
-                step.scan.folderFound = QFileInfo(folder).isDir();
-                step.scan.entries = read.entries;
-                base = std::move(read.entries);
+                step.fromSnapshot = read.fromSnapshot;
+                step.folderFound = QFileInfo(folder).isDir();
+                step.listing = listing(std::move(read.entries), std::move(read.search));
+                base = step.listing;
                 promise.addResult(std::move(step));
             }
             ClientFolderScan::Hooks hooks;
@@ -84,39 +123,53 @@ void ClientsDatabase::start() {
                 promise.setProgressRange(0, total);
                 promise.setProgressValue(done);
             };
+            ClientFolderScan::Result scan =
+                ClientFolderScan::run(folder, codePage, base.entries, hooks);
+            if (promise.isCanceled())
+                return;
             Step step;
-            step.scan = ClientFolderScan::run(folder, codePage, base, hooks);
-            if (!promise.isCanceled())
-                promise.addResult(std::move(step));
+            step.folderFound = scan.folderFound;
+            const bool same = scan.changed.isEmpty() && scan.removed.isEmpty() &&
+                              scan.entries.size() == base.entries.size();
+            // Nothing changed: the list is the one known, search index and all.
+            step.listing = same ? base : listing(scan.entries, ClientSearchIndex(scan.entries));
+            step.changed = std::move(scan.changed);
+            step.removed = std::move(scan.removed);
+            promise.addResult(std::move(step));
         }));
     emit scanningChanged(true);
 }
 
 void ClientsDatabase::takeStep(const Step &step) {
+    // The list shown until now is freed by a worker: a hundred thousand entries take a while.
+    Listing previous = m_shown;
+    const auto release = qScopeGuard(
+        [&previous] { QThreadPool::globalInstance()->start([dropped = std::move(previous)] {}); });
     if (step.fromIndex) {
         if (!step.indexUsable)
             m_index->discard();
-        m_known = step.scan.entries;
+        m_snapshotStale = !step.fromSnapshot;
+        m_known = step.listing;
         // The index's rows show at once; files that changed follow with the scan.
-        show(step.scan.folderFound ? m_known : ClientEntries{}, step.scan.folderFound);
+        show(step.folderFound ? m_known : Listing{}, step.folderFound);
         return;
     }
-    const ClientFolderScan::Result &scan = step.scan;
-    if (!scan.folderFound) {
+    if (!step.folderFound) {
         // The folder is away: an empty list, and the index is kept for when it returns.
         show({}, false);
         return;
     }
-    m_known = scan.entries;
-    m_index->store(m_knownFolder, m_knownCodePage, scan.changed, scan.removed);
+    m_known = step.listing;
+    if (!step.changed.isEmpty() || !step.removed.isEmpty()) {
+        m_index->store(m_knownFolder, m_knownCodePage, step.changed, step.removed);
+        m_snapshotStale = true;
+    }
     show(m_known, true);
 }
 
-void ClientsDatabase::show(const ClientEntries &entries, bool folderFound) {
-    m_shown = entries;
+void ClientsDatabase::show(const Listing &listing, bool folderFound) {
+    m_shown = listing;
     m_folderFound = folderFound;
-    m_unreadable = int(std::count_if(m_shown.cbegin(), m_shown.cend(),
-                                     [](const ClientEntry &e) { return e.unreadable(); }));
     emit entriesChanged();
 }
 
@@ -128,6 +181,8 @@ void ClientsDatabase::finished() {
     emit scanFinished();
     if (m_again)
         start();
+    else
+        writeSnapshot();
 }
 
 void ClientsDatabase::watch(const QObject *user) {
@@ -152,12 +207,7 @@ void ClientsDatabase::poll() {
 }
 
 std::optional<qsizetype> ClientsDatabase::findFrom(qsizetype first, const QString &typed) const {
-    const QString upper = typed.toUpper();
-    for (qsizetype i = first; i < m_shown.size(); ++i) {
-        if (ClientRules::matches(m_shown.at(i), typed, upper))
-            return i;
-    }
-    return std::nullopt;
+    return m_shown.search.find(first, typed, typed.toUpper());
 }
 
 std::optional<qsizetype> ClientsDatabase::findFirst(const QString &typed) const {
@@ -166,8 +216,9 @@ std::optional<qsizetype> ClientsDatabase::findFirst(const QString &typed) const 
 
 std::optional<qsizetype> ClientsDatabase::findAfter(const QString &fileName,
                                                     const QString &typed) const {
+    const ClientEntries &shown = m_shown.entries;
     const auto after = std::upper_bound(
-        m_shown.cbegin(), m_shown.cend(), fileName,
+        shown.cbegin(), shown.cend(), fileName,
         [](const QString &name, const ClientEntry &e) { return name < e.fileName; });
-    return findFrom(after - m_shown.cbegin(), typed);
+    return findFrom(after - shown.cbegin(), typed);
 }

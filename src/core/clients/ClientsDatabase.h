@@ -2,6 +2,7 @@
 
 #include "clients/ClientEntry.h"
 #include "clients/ClientFolderScan.h"
+#include "clients/ClientSearchIndex.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
@@ -40,14 +41,16 @@ public:
     ~ClientsDatabase() override;
 
     // The listed files, sorted by file name; empty while the folder cannot be reached.
-    const ClientEntries &entries() const { return m_shown; }
+    const ClientEntries &entries() const { return m_shown.entries; }
     QString folder() const { return m_folder; }
     // False when the folder is missing or cannot be reached (a disconnected share).
     bool folderFound() const { return m_folderFound; }
     bool scanning() const { return m_watcher != nullptr; }
+    // No look at the folder runs and the index and its snapshot hold what is listed.
+    bool settled() const;
     // A first look at the folder has finished since start.
     bool scanned() const { return m_scanned; }
-    int unreadableCount() const { return m_unreadable; }
+    int unreadableCount() const { return m_shown.unreadable; }
 
     // Looks at the folder again; while a look runs, another follows it.
     void refresh();
@@ -71,29 +74,43 @@ signals:
     void scanFinished();
 
 private:
+    // A list as a worker hands it over whole: nothing of it is computed on this thread.
+    struct Listing {
+        ClientEntries entries;
+        ClientSearchIndex search;
+        int unreadable = 0;
+    };
     struct Step {
         bool fromIndex = false;
         bool indexUsable = true;
-        ClientFolderScan::Result scan;
+        bool fromSnapshot = false;
+        bool folderFound = false;
+        Listing listing;
+        ClientEntries changed;
+        QStringList removed;
     };
+    static Listing listing(ClientEntries entries, ClientSearchIndex search);
     void start();
     void takeStep(const Step &step);
     void finished();
     void poll();
-    void show(const ClientEntries &entries, bool folderFound);
+    void show(const Listing &listing, bool folderFound);
+    // Once the index holds what is known, a snapshot of it is written aside by a worker.
+    void writeSnapshot();
     std::optional<qsizetype> findFrom(qsizetype first, const QString &typed) const;
 
     Parts m_parts;
     std::unique_ptr<ClientIndex> m_index;
     // What the index and the last scans know, of m_knownFolder (kept while the folder is away).
-    ClientEntries m_known;
+    Listing m_known;
     QString m_knownFolder;
     QString m_knownCodePage;
-    ClientEntries m_shown;
+    bool m_snapshotStale = false;
+    QFutureWatcher<bool> m_snapshotWriter;
+    Listing m_shown;
     QString m_folder;
     bool m_folderFound = false;
     bool m_scanned = false;
-    int m_unreadable = 0;
     QFutureWatcher<Step> *m_watcher = nullptr;
     bool m_again = false;
     QSet<const QObject *> m_users;

@@ -2,6 +2,8 @@
 #include "clients/ClientFolderScan.h"
 #include "clients/ClientIndex.h"
 #include "clients/ClientRules.h"
+#include "clients/ClientSearchIndex.h"
+#include "clients/ClientSnapshot.h"
 #include "clients/ClientsDatabase.h"
 #include "config/Configuration_Class.h"
 #include "config/Key_Store.h"
@@ -39,9 +41,10 @@ ClientEntry entry(const QString &fileName, std::initializer_list<std::pair<int, 
     ClientEntry e;
     e.fileName = fileName;
     e.readable = e.configuration = true;
+    ClientEntry::Texts all;
     for (const auto &[text, value] : texts)
-        e.texts[size_t(text)] = value;
-    e.fillUpper();
+        all[size_t(text)] = value;
+    e.setTexts(all);
     return e;
 }
 
@@ -90,6 +93,7 @@ private slots:
         QTest::newRow("owner") << "smi" << true;
         QTest::newRow("date saved") << "17.05" << true;
         QTest::newRow("injectors") << "rail" << true;
+        QTest::newRow("a letter longer in upper case") << "STRASSE" << true;
         QTest::newRow("comments are not searched") << "note" << false;
         QTest::newRow("middle of a text") << "ocus" << false;
         QTest::newRow("car number as typed") << "AB123" << true;
@@ -105,6 +109,7 @@ private slots:
                                                   {ClientEntry::User_Name, "Smith"},
                                                   {ClientEntry::Date_Save, "17.05.2024"},
                                                   {ClientEntry::Car_Jet, "Rail"},
+                                                  {ClientEntry::Car_Engine, "Straße"},
                                                   {ClientEntry::Car_Comments, "Note"}});
         QCOMPARE(ClientRules::matches(e, typed, typed.toUpper()), matches);
     }
@@ -163,7 +168,7 @@ private slots:
         ClientFileReader::read(file("Bad.cfg"), CodePage, e);
         QCOMPARE(e.readable, readable);
         QVERIFY(e.unreadable());
-        QVERIFY(e.texts[ClientEntry::Car_Model].isEmpty());
+        QVERIFY(e.text(ClientEntry::Car_Model).isEmpty());
     }
 
     void textsAreReadInTheCodePage() {
@@ -173,10 +178,10 @@ private slots:
         ClientEntry e;
         ClientFileReader::read(file("A.cfg"), CodePage, e);
         QVERIFY(!e.unreadable());
-        QCOMPARE(e.texts[ClientEntry::User_Name], QString::fromUtf8("Müller"));
-        QCOMPARE(e.upper[ClientEntry::User_Name], QString::fromUtf8("MÜLLER"));
-        QCOMPARE(e.texts[ClientEntry::Car_Comments], QStringLiteral("a\x1d\x1a"
-                                                                    "b"));
+        QCOMPARE(e.text(ClientEntry::User_Name), QString::fromUtf8("Müller"));
+        QCOMPARE(ClientSearchIndex({e}).find(0, u"müller", u"MÜLLER"), qsizetype(0));
+        QCOMPARE(e.text(ClientEntry::Car_Comments), QStringLiteral("a\x1d\x1a"
+                                                                   "b"));
     }
 
     void scanParsesOnlyNewAndChangedFiles() {
@@ -193,14 +198,14 @@ private slots:
         // Known entries with the files' stamps are taken as they are, even with other texts:
         // the proof that nothing was parsed again.
         ClientEntries known = first.entries;
-        known[0].texts[ClientEntry::Car_Model] = QStringLiteral("From the index");
+        known[0].setTexts({QStringLiteral("From the index")});
         write(file("B.cfg"), cfg({{"Car_Model", "Opel Astra"}}));
         QFile::remove(file("C.CFG"));
         const auto second = ClientFolderScan::run(folder(), CodePage, known);
         QCOMPARE(names(second.entries), (QStringList{"A.cfg", "B.cfg"}));
-        QCOMPARE(second.entries[0].texts[ClientEntry::Car_Model], QStringLiteral("From the index"));
+        QCOMPARE(second.entries[0].text(ClientEntry::Car_Model), QStringLiteral("From the index"));
         QCOMPARE(names(second.changed), QStringList{"B.cfg"});
-        QCOMPARE(second.entries[1].texts[ClientEntry::Car_Model], QStringLiteral("Opel Astra"));
+        QCOMPARE(second.entries[1].text(ClientEntry::Car_Model), QStringLiteral("Opel Astra"));
         QCOMPARE(second.removed, QStringList{"C.CFG"});
     }
 
@@ -221,8 +226,8 @@ private slots:
         ClientIndex::Read read = ClientIndex::read(indexPath(), folder(), CodePage);
         QVERIFY(read.usable);
         QCOMPARE(names(read.entries), (QStringList{"A.cfg", "B.cfg"}));
-        QCOMPARE(read.entries[0].texts[ClientEntry::Car_Comments], QStringLiteral("x\x1d\x1ay"));
-        QCOMPARE(read.entries[1].upper[ClientEntry::Car_Model], QStringLiteral("OPEL"));
+        QCOMPARE(read.entries[0].text(ClientEntry::Car_Comments), QStringLiteral("x\x1d\x1ay"));
+        QCOMPARE(read.search.find(0, u"opel", u"OPEL"), qsizetype(1));
         QVERIFY(ClientIndex::read(indexPath(), folder(), "WINDOWS-1251").entries.isEmpty());
 
         index.store(folder(), CodePage, {}, {"A.cfg"});
@@ -251,6 +256,47 @@ private slots:
         QCOMPARE(names(read.entries), QStringList{"A.cfg"});
     }
 
+    // The snapshot beside the index is read only while it carries the index's stamp and is
+    // whole; otherwise the rows are read one by one, with the same result.
+    void snapshotIsTrustedOnlyWhenStampedAndWhole() {
+        write(file("A.cfg"), cfg({{"Car_Model", "Ford"}}));
+        const auto settle = [this] {
+            auto db = database();
+            QVERIFY(scanned(*db));
+            QTRY_VERIFY(db->settled());
+        };
+        settle();
+        ClientIndex::Read read = ClientIndex::read(indexPath(), folder(), CodePage);
+        QVERIFY(read.fromSnapshot);
+        QCOMPARE(names(read.entries), QStringList{"A.cfg"});
+        QCOMPARE(read.entries[0].text(ClientEntry::Car_Model), QStringLiteral("Ford"));
+        QCOMPARE(read.search.find(0, u"fo", u"FO"), qsizetype(0));
+
+        // Any write to the index leaves the snapshot behind.
+        {
+            ClientIndex index(indexPath());
+            index.store(folder(), CodePage, {entry("B.cfg", {})}, {});
+            index.flush();
+        }
+        read = ClientIndex::read(indexPath(), folder(), CodePage);
+        QVERIFY(read.usable);
+        QVERIFY(!read.fromSnapshot);
+        QCOMPARE(names(read.entries), (QStringList{"A.cfg", "B.cfg"}));
+
+        // A damaged snapshot is not trusted.
+        settle();
+        const QString snapshot = ClientSnapshot::pathFor(indexPath());
+        QFile damaged(snapshot);
+        QVERIFY(damaged.open(QIODevice::ReadWrite));
+        QVERIFY(damaged.seek(damaged.size() - 3));
+        damaged.write("!");
+        damaged.close();
+        read = ClientIndex::read(indexPath(), folder(), CodePage);
+        QVERIFY(read.usable);
+        QVERIFY(!read.fromSnapshot);
+        QCOMPARE(names(read.entries), QStringList{"A.cfg"});
+    }
+
     // The second run takes the texts from the index: a file whose size and time did not
     // change is not read again (here its bytes changed behind the stamp's back).
     void warmStartAnswersFromTheIndex() {
@@ -268,7 +314,7 @@ private slots:
         auto db = database();
         QVERIFY(scanned(*db));
         QCOMPARE(db->entries().size(), 1);
-        QCOMPARE(db->entries().at(0).texts[ClientEntry::Car_Model], QStringLiteral("Ford"));
+        QCOMPARE(db->entries().at(0).text(ClientEntry::Car_Model), QStringLiteral("Ford"));
         QVERIFY(db->findFirst("fo").has_value());
     }
 
