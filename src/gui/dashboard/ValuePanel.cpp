@@ -37,7 +37,8 @@ QString ValuePanel::accessibleCaption() const {
 }
 
 QString ValuePanel::accessibleValue() const {
-    return m_captions.isEmpty() ? QString() : m_text;
+    // A panel named from elsewhere shows a value; one without captions is its own caption.
+    return m_captions.isEmpty() && accessibleName().isEmpty() ? QString() : m_text;
 }
 
 void ValuePanel::setText(const QString &text) {

@@ -184,6 +184,8 @@ void TForm_KestroGAS::createStatusRow() {
     Panel_ErrorStatus =
         new StatusPanel(QStringLiteral("Panel_ErrorStatus"), QString(), Panel_KestroGAS);
     Panel_ProtokolStatus->setFixedWidth(16);
+    Panel_ProtokolStatus->setProperty(AccessibleNames::NameKeyProperty,
+                                      QStringLiteral("Panel_ProtokolStatus_Name"));
     for (QWidget *w :
          {static_cast<QWidget *>(Button_Select_ComPort), static_cast<QWidget *>(Panel_PortStatus),
           static_cast<QWidget *>(Panel_ConnectStatus),

@@ -129,6 +129,60 @@ bool startConnected(AssembledProgram &program, const QString &language) {
     return program.connectedAndRead();
 }
 
+// The controls that open the side windows, as the user opens them; the firmware loader (it
+// leaves the ECU's program) comes last.
+const char *const SideWindowOpeners[] = {
+    "Button_CFG_RPM_set",      "Button_CFG_RPM_Scaler",     "Button_Inject_Detect",
+    "Button_CFG_User_Archive", "Button_CFG_PG_PrimingTime", "Button_CFG_Car_Password",
+    "Button_Setup_Font",       "Button_OSC_Test_Drive",     "Button_Step_by_Step",
+    "Panel_GEN_RPM",           "Panel_ConnectStatus",
+};
+
+// Our windows on screen besides the main window.
+QList<QWidget *> shownSideWindows(const QWidget *mainWindow) {
+    QList<QWidget *> shown;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != mainWindow && window->isVisible() && !qobject_cast<QMenu *>(window) &&
+            window->metaObject()->className()[0] != 'Q')
+            shown << window;
+    }
+    return shown;
+}
+
+// Opens each side window from the main window as the user does, hands it to check, and
+// closes it again. False when an opener is missing or disabled, or opens nothing.
+template <typename Check> bool forEachSideWindow(AssembledProgram &program, Check check) {
+    for (const char *name : SideWindowOpeners) {
+        auto *opener = program.child<QWidget>(name);
+        if (!opener || !opener->isEnabled()) {
+            qWarning("cannot open a side window by %s", name);
+            return false;
+        }
+        const QList<QWidget *> before = shownSideWindows(program.window.get());
+        if (auto *button = qobject_cast<QAbstractButton *>(opener))
+            button->click();
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+        QList<QWidget *> opened;
+        // The loader's window comes after a short exchange with the ECU.
+        QTest::qWaitFor([&] {
+            opened = shownSideWindows(program.window.get());
+            for (QWidget *window : before)
+                opened.removeAll(window);
+            return !opened.isEmpty();
+        });
+        if (opened.isEmpty()) {
+            qWarning("%s opened no window", name);
+            return false;
+        }
+        for (QWidget *window : std::as_const(opened)) {
+            check(window);
+            window->close();
+        }
+    }
+    return true;
+}
 } // namespace
 
 class TestAccessibleNames : public QObject {
@@ -151,20 +205,11 @@ private slots:
             pages->setCurrentIndex(i);
             unnamed << unnamedIn(program.window.get());
         }
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            if (window == program.window.get() || qobject_cast<QMenu *>(window) ||
-                window->metaObject()->className()[0] == 'Q')
-                continue;
-            unnamed << unnamedIn(window);
-        }
+        QVERIFY(forEachSideWindow(program,
+                                  [&unnamed](QWidget *window) { unnamed << unnamedIn(window); }));
         unnamed.removeDuplicates();
         for (const QString &line : std::as_const(unnamed))
             qWarning("unnamed: %s", qPrintable(line));
-        // Not everything is named yet (the map, trace and lambda pictures, the Oscilloscope
-        // scales and file boxes, the injector gauges, the About read-outs …): the warnings list
-        // which controls still need it.
-        QEXPECT_FAIL("", "controls listed above are not named yet", Continue);
         QVERIFY2(unnamed.isEmpty(),
                  qPrintable(QStringLiteral("%1 without a name:\n  ").arg(unnamed.size()) +
                             unnamed.join(QStringLiteral("\n  "))));
