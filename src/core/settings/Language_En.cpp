@@ -942,6 +942,8 @@ constexpr Entry ProgramTexts[] = {
     {"OSC_Max_Volt_Name", "Top of the voltage scale"},
     {"Edit_OSC_One_Pixel_Name", "Seconds per grid step"},
     {"TrackBar_OSC_Degree_Volt_Name", "Height of the temperature and voltage scale"},
+    {"Image_RPM_Name", "R.P.M. signal sweep"},
+    {"Image_Wait_Name", "Working, please wait"},
 };
 
 // clang-format on

@@ -1,6 +1,7 @@
 #include "clients/TForm_DTB.h"
 
 #include "clients/ClientsWindow.h"
+#include "settings/AccessibleNames.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -38,6 +39,8 @@ void TForm_DTB::build() {
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list is the window: its title names it.
+    m_list->setProperty(AccessibleNames::NameKeyProperty, QStringLiteral("Form_DTB"));
     m_list->setMouseTracking(true); // hot tracking
     QFont bold = m_list->font();
     bold.setBold(true);
@@ -89,6 +92,7 @@ void TForm_DTB::build() {
     m_comments->setReadOnly(true);
     m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comments->setGeometry(94, ListHeight + 8, 577, 32);
+    m_commentsLabel->setBuddy(m_comments);
 
     m_load = new QPushButton(this);
     m_load->setObjectName(QStringLiteral("Button_DTB_Load"));

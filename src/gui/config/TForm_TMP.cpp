@@ -1,6 +1,7 @@
 #include "config/TForm_TMP.h"
 
 #include "session/PrimingChannel.h"
+#include "settings/AccessibleNames.h"
 #include "settings/TextApplier.h"
 
 #include <QCloseEvent>
@@ -60,6 +61,9 @@ void TForm_TMP::buildControls() {
             }
             emit bandEdited(PrimingBands::Kind(m_mode), stored);
         });
+        // Said as the band and the column: "20 °C Priming time, sec".
+        spin->setProperty(AccessibleNames::LabelsProperty,
+                          QStringList{caption->objectName(), QStringLiteral("Label_TMP_Cap2")});
         Panel_TMP[size_t(i)] = caption;
         SpinEdit_TMP_Time[size_t(i)] = spin;
         grid->addWidget(caption, band, 0);
@@ -89,6 +93,7 @@ void TForm_TMP::applyTexts() {
         setWindowTitle(text("Label_CFG_PG_Dry_Start", "Dry start"));
         Label_TMP_Cap2->setText(text("Label_TMP_Cap2_Dry_Start", "Number of \"dry\" cycles"));
     }
+    AccessibleNames::nameByLabels(this);
 }
 
 void TForm_TMP::onModeChanged(int mode) {

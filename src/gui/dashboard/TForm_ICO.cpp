@@ -74,6 +74,7 @@ TForm_ICO::TForm_ICO(IndicatorWindows &indicators, int number, QWidget *parent)
     m_digits->setColour(colour);
     m_unit->setColour(colour);
     m_unit->setText(indicators.unit(number));
+    m_digits->setCaption(windowTitle());
     auto *num = new QLabel(QString::number(number), this);
     num->setObjectName(QStringLiteral("Label_ICO_Num"));
     num->hide();

@@ -129,6 +129,7 @@ void TForm_Loader::buildControls() {
     m_checkVersion->setChecked(true);
     m_checkVersionLabel = label(QStringLiteral("Label_Loader_Check_Version"),
                                 QStringLiteral("auto checking version"), page);
+    m_checkVersionLabel->setBuddy(m_checkVersion);
     m_checkVersionLabel->installEventFilter(this);
     check->addWidget(m_checkVersion);
     check->addWidget(m_checkVersionLabel);

@@ -60,6 +60,7 @@ void TForm_Inject_Detect::openFor(InjectionDetection::Owner owner, QWidget *owne
         setupText(m_text, "Label_CFG_NoSequentInjection", "Non-sequent"));
     m_panels[InjectionDetection::Mono]->setText(
         setupText(m_text, "Label_CFG_MonoInjection", "Mono"));
+    m_wait->setAccessibleName(setupText(m_text, "Image_Wait_Name", "Working, please wait"));
     adjustSize();
     if (m_owner)
         move(m_owner->geometry().center() - rect().center());

@@ -165,14 +165,14 @@ template <typename Check> bool forEachSideWindow(AssembledProgram &program, Chec
         else
             QTest::mouseClick(opener, Qt::LeftButton);
         QList<QWidget *> opened;
-        // The loader's window comes after a short exchange with the ECU.
-        QTest::qWaitFor([&] {
+        const auto newWindows = [&] {
             opened = shownSideWindows(program.window.get());
             for (QWidget *window : before)
                 opened.removeAll(window);
             return !opened.isEmpty();
-        });
-        if (opened.isEmpty()) {
+        };
+        // The loader's window comes after a short exchange with the ECU.
+        if (!QTest::qWaitFor(newWindows)) {
             qWarning("%s opened no window", name);
             return false;
         }
@@ -235,6 +235,10 @@ private slots:
             {"ComboBox_OBD_ON", "Label_OBD_ON"},
             {"ComboBox_ACB_Script", "Button_ACB_Script"},
             {"ComboBox_Language", "GroupBox_Language"},
+            {"Label_GEN_Pump_OK", "Label_GEN_Pump_Status"},
+            {"Memo_ERR_Current", "Label_ERR_Current"},
+            {"UpDown_Reply_Delay", "GroupBox_Reply_Delay"},
+            {"Edit_OSC_Scale_Volt", "OSC_Max_Volt_Name"},
         };
         for (const auto &[objectName, key] : byKey)
             QCOMPARE(nameOf(objectName),
@@ -245,6 +249,15 @@ private slots:
         QVERIFY(obd);
         QCOMPARE(QAccessible::queryAccessibleInterface(obd)->text(QAccessible::Value),
                  obd->currentText());
+
+        // An injector's bar says its column and cylinder, and the time beside it.
+        auto *bar = program.child<QWidget>("Gauge_GEN_Gas_Inject2");
+        auto *gasCaption = program.child<ValuePanel>("Label_GEN_GAS");
+        QVERIFY(bar && gasCaption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name),
+                 gasCaption->text() + QStringLiteral(" 2"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Value),
+                 program.child<ValuePanel>("Panel_GEN_Gas_Inject2")->text());
 
         // A painted value says its caption as name and what it shows as value.
         auto *rpm = program.child<ValuePanel>("Panel_GEN_RPM");
