@@ -2,6 +2,7 @@
 
 #include "clients/ClientsWindow.h"
 #include "settings/AccessibleNames.h"
+#include "shell/TabOrder.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -19,6 +20,7 @@ TForm_DTB::TForm_DTB(ClientsWindow &state, QWidget *mainWindow)
     , m_state(state)
     , m_main(mainWindow) {
     setObjectName(QStringLiteral("Form_DTB"));
+    TabOrder::follow(this);
     setWindowTitle(QStringLiteral("Clients database"));
     setFixedSize(ClientSize);
     build();

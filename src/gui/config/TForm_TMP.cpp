@@ -3,6 +3,7 @@
 #include "session/PrimingChannel.h"
 #include "settings/AccessibleNames.h"
 #include "settings/TextApplier.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -19,6 +20,7 @@ TForm_TMP::TForm_TMP(PrimingChannel &channel, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_channel(channel) {
     setObjectName(QStringLiteral("Form_TMP"));
+    TabOrder::follow(this);
     buildControls();
     connect(&channel, &PrimingChannel::windowModeChanged, this, &TForm_TMP::onModeChanged);
     connect(&channel, &PrimingChannel::displayChanged, this, [this] {

@@ -5,6 +5,7 @@
 #include "session/KestroSession.h"
 #include "settings/AccessibleNames.h"
 #include "settings/Language.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -27,6 +28,7 @@ Form_TG_Drive::Form_TG_Drive(KestroSession &session, QWidget *parent)
                           Qt::WindowCloseButtonHint)
     , m_session(session) {
     setObjectName(QStringLiteral("Form_TG_Drive"));
+    TabOrder::follow(this);
     setFixedSize(330, 250);
     Timer_TG_Drive.setObjectName(QStringLiteral("Timer_TG_Drive"));
     Timer_TG_Drive.setInterval(TestDriveModel::TickMs);

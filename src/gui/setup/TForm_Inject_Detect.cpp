@@ -2,6 +2,7 @@
 
 #include "PanelPalette.h"
 #include "SpokeWheel.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ TForm_Inject_Detect::TForm_Inject_Detect(InjectionDetection &detection, SetupTex
     , m_detection(detection)
     , m_text(std::move(text)) {
     setObjectName(QStringLiteral("Form_Inject_Detect"));
+    TabOrder::follow(this);
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     m_wait = new SpokeWheel(QColor(0, 255, 0), QColor(0, 128, 0), this);

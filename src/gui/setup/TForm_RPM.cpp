@@ -7,6 +7,7 @@
 #include "settings/AccessibleNames.h"
 #include "settings/Settings_Class.h"
 #include "setup/RpmDiagnostics.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,6 +31,7 @@ TForm_RPM::TForm_RPM(RpmDiagnostics &diagnostics, const ConfigModel &model,
     , m_text(std::move(text))
     , m_owner(owner) {
     setObjectName(QStringLiteral("Form_RPM"));
+    TabOrder::follow(this);
     build();
     connect(&m_diagnostics, &RpmDiagnostics::changed, this, &TForm_RPM::refresh);
     connect(&m_diagnostics, &RpmDiagnostics::samplesChanged, this,

@@ -4,6 +4,7 @@
 #include "shell/AccessibleFactory.h"
 
 #include "StatusPanel.h"
+#include "TabOrder.h"
 #include "calibration/AutoCalibrationTab.h"
 #include "calibration/CalibrationTab.h"
 #include "config/ConfigurationTab.h"
@@ -88,6 +89,7 @@ TForm_KestroGAS::TForm_KestroGAS(KestroSession &session, QWidget *parent)
     // Before any control exists: Qt keeps the first interface made for a widget.
     AccessibleFactory::install();
     setObjectName(QStringLiteral("Form_KestroGAS"));
+    TabOrder::follow(this);
     createTimers();
     Panel_KestroGAS = new QFrame(this);
     Panel_KestroGAS->setObjectName(QStringLiteral("Panel_KestroGAS"));
