@@ -295,6 +295,8 @@ void GeneralDashboard::captionPanel(const char *value,
 }
 
 void GeneralDashboard::pressOpens(ValuePanel *panel, Indicator quantity) {
+    // Reachable by Tab, opened by Space or Enter: the indicator needs no mouse.
+    panel->setFocusPolicy(Qt::StrongFocus);
     connect(panel, &ValuePanel::pressed, this,
             [this, quantity] { emit indicatorRequested(quantity); });
 }

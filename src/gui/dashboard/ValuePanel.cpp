@@ -2,9 +2,12 @@
 
 #include "shell/TabPage.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <cmath>
 
@@ -151,6 +154,12 @@ void ValuePanel::paintEvent(QPaintEvent *event) {
         if (layout.boxes.at(i).intersects(dirty))
             painter.drawPixmap(layout.places.at(i), sprite(m_text.at(i)));
     }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
     m_shownText = m_text;
     m_shown = layout;
 }
@@ -288,6 +297,29 @@ void ValuePanel::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange)
         ++m_fontGeneration;
     QWidget::changeEvent(event);
+}
+
+void ValuePanel::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit pressed();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ValuePanel::focusInEvent(QFocusEvent *event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ValuePanel::focusOutEvent(QFocusEvent *event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ValuePanel::mousePressEvent(QMouseEvent *event) {

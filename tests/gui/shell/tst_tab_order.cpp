@@ -167,6 +167,25 @@ private slots:
                                                    backwards.join(QStringLiteral("\n  "))));
     }
 
+    // A live value that opens its indicator window on a click does so from the keyboard too.
+    void indicatorOpensByKey() {
+        auto *pages = m_program->child<QTabWidget>("PageControl_KestroGAS");
+        pages->setCurrentIndex(0);
+        QWidget *rpm = m_program->child<QWidget>("Panel_GEN_RPM");
+        QVERIFY(rpm && (rpm->focusPolicy() & Qt::TabFocus));
+        m_program->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_program->window.get()));
+        rpm->setFocus(Qt::TabFocusReason);
+        const QList<QWidget *> before = shownSideWindows(m_program->window.get());
+        QTest::keyClick(rpm, Qt::Key_Space);
+        QList<QWidget *> opened = shownSideWindows(m_program->window.get());
+        for (QWidget *w : before)
+            opened.removeAll(w);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first()->objectName(), QStringLiteral("Form_ICO"));
+        opened.first()->close();
+    }
+
 private:
     std::unique_ptr<AssembledProgram> m_program;
 };
