@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
