@@ -966,6 +966,20 @@ constexpr Entry ProgramTexts[] = {
     {"Compare_On", "on"},
     {"Compare_Off", "off"},
     {"Button_CLB_Compare", "Compare"},
+    // Names a screen reader says for controls without a caption
+    {"Panel_ProtokolStatus_Name", "Data exchange lamp"},
+    {"Image_CLB_Name", "Calibration map"},
+    {"Image_ACB_Run_Name", "Auto-calibration progress"},
+    {"Image_OSC_Name", "Oscilloscope traces"},
+    {"Edit_OSC_FileName_1_Name", "Trace file 1"},
+    {"Edit_OSC_FileName_2_Name", "Trace file 2"},
+    {"TrackBar_OSC_1_Name", "Position in trace file 1"},
+    {"TrackBar_OSC_2_Name", "Position in trace file 2"},
+    {"OSC_Max_Volt_Name", "Top of the voltage scale"},
+    {"Edit_OSC_One_Pixel_Name", "Seconds per grid step"},
+    {"TrackBar_OSC_Degree_Volt_Name", "Height of the temperature and voltage scale"},
+    {"Image_RPM_Name", "R.P.M. signal sweep"},
+    {"Image_Wait_Name", "Working, please wait"},
 };
 
 // clang-format on

@@ -1,4 +1,5 @@
 #include "autocal/AcbRunPicture.h"
+#include "settings/AccessibleNames.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +22,7 @@ AcbRunPicture::AcbRunPicture(const AutoCalibration &run, QWidget *parent)
     : QWidget(parent)
     , m_run(run) {
     setObjectName(QStringLiteral("Image_ACB_Run"));
+    setProperty(AccessibleNames::NameKeyProperty, QStringLiteral("Image_ACB_Run_Name"));
     setMinimumSize(DesignWidth / 2, DesignHeight / 2);
     connect(&run, &AutoCalibration::recordsChanged, this, qOverload<>(&QWidget::update));
 }

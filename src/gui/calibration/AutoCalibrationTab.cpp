@@ -216,6 +216,8 @@ void AutoCalibrationTab::buildLambdaPicture(QBoxLayout *layout) {
     m_lambdaPicture->setBackground(QColor(0, 255, 255));
     m_lambdaPicture->setHistory(&dashboard.lambda(Dashboard::AutoCalibrationLambda));
     m_lambdaPicture->setMinimumHeight(LambdaPictureHeight);
+    m_lambdaPicture->setProperty(AccessibleNames::NameKeyProperty, QStringLiteral("Lambda"));
+    m_lambdaPicture->setCaptionAndValue(nullptr, m_lambda);
     layout->addWidget(m_lambdaPicture);
     connect(&dashboard, &Dashboard::lambdaChanged, m_lambdaPicture, qOverload<>(&QWidget::update));
     const auto show = [this](bool on) {

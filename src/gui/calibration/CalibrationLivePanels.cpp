@@ -8,6 +8,7 @@
 #include "dashboard/ValuePanel.h"
 #include "session/CalibrationChannel.h"
 #include "session/DashboardChannel.h"
+#include "settings/AccessibleNames.h"
 #include "settings/Language.h"
 
 #include <QEvent>
@@ -48,6 +49,8 @@ CalibrationLivePanels::CalibrationLivePanels(CalibrationChannel &calibration,
     m_lambdaPicture->setObjectName(QStringLiteral("Image_CLB_Lambda"));
     m_lambdaPicture->setHistory(&m_dashboard.lambda(Dashboard::CalibrationLambda));
     m_lambdaPicture->setMinimumHeight(LambdaPictureHeight);
+    m_lambdaPicture->setCaptionAndValue(
+        m_lambdaLabel, findChild<ValuePanel *>(QStringLiteral("Panel_CLB_Lambda")));
     grid->addWidget(m_lambdaPicture, 4, 0, 1, 4);
     connect(&m_dashboard, &Dashboard::lambdaChanged, m_lambdaPicture,
             qOverload<>(&QWidget::update));
@@ -64,6 +67,9 @@ CalibrationLivePanels::CalibrationLivePanels(CalibrationChannel &calibration,
     m_pumpOk = new ValuePanel(m_pumpPanel);
     m_pumpOk->setObjectName(QStringLiteral("Label_CLB_Pump_OK"));
     m_pumpOk->setFilled(false);
+    // Empty while no test has run: the caption names the panel, its text is the value.
+    m_pumpOk->setProperty(AccessibleNames::NameKeyProperty,
+                          QStringLiteral("Label_GEN_Pump_Status"));
     pumpLayout->addWidget(m_pumpOk);
     grid->addWidget(m_pumpPanel, 3, 3);
     for (int row : {1, 3})

@@ -2,6 +2,7 @@
 
 #include "calibration/MapGeometry.h"
 #include "session/CalibrationChannel.h"
+#include "settings/AccessibleNames.h"
 #include "settings/Language.h"
 
 #include <QMouseEvent>
@@ -41,6 +42,7 @@ MapPicture::MapPicture(CalibrationChannel &channel, const Language &language, QW
     , m_channel(channel)
     , m_language(language) {
     setObjectName(QStringLiteral("Image_CLB"));
+    setProperty(AccessibleNames::NameKeyProperty, QStringLiteral("Image_CLB_Name"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(271, 180);

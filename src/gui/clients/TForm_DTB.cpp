@@ -1,6 +1,8 @@
 #include "clients/TForm_DTB.h"
 
 #include "clients/ClientsWindow.h"
+#include "settings/AccessibleNames.h"
+#include "shell/TabOrder.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -18,6 +20,7 @@ TForm_DTB::TForm_DTB(ClientsWindow &state, QWidget *mainWindow)
     , m_state(state)
     , m_main(mainWindow) {
     setObjectName(QStringLiteral("Form_DTB"));
+    TabOrder::follow(this);
     setWindowTitle(QStringLiteral("Clients database"));
     setFixedSize(ClientSize);
     build();
@@ -38,6 +41,8 @@ void TForm_DTB::build() {
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list is the window: its title names it.
+    m_list->setProperty(AccessibleNames::NameKeyProperty, QStringLiteral("Form_DTB"));
     m_list->setMouseTracking(true); // hot tracking
     QFont bold = m_list->font();
     bold.setBold(true);
@@ -89,6 +94,7 @@ void TForm_DTB::build() {
     m_comments->setReadOnly(true);
     m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comments->setGeometry(94, ListHeight + 8, 577, 32);
+    m_commentsLabel->setBuddy(m_comments);
 
     m_load = new QPushButton(this);
     m_load->setObjectName(QStringLiteral("Button_DTB_Load"));

@@ -20,6 +20,7 @@
 #include "session/DashboardChannel.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "settings/AccessibleNames.h"
 #include "settings/Language.h"
 #include "settings/Settings_Class.h"
 #include "settings/TextApplier.h"
@@ -54,6 +55,7 @@ ConfigurationTab::ConfigurationTab(KestroSession &session, QWidget *parent)
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("Panel_CFG_Options_List"));
+    m_list->setProperty(AccessibleNames::NameKeyProperty, QStringLiteral("CFG_Option_List"));
     m_list->setFixedWidth(200);
     middle->addWidget(m_list);
 

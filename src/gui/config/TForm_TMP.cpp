@@ -1,7 +1,9 @@
 #include "config/TForm_TMP.h"
 
 #include "session/PrimingChannel.h"
+#include "settings/AccessibleNames.h"
 #include "settings/TextApplier.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -18,6 +20,7 @@ TForm_TMP::TForm_TMP(PrimingChannel &channel, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_channel(channel) {
     setObjectName(QStringLiteral("Form_TMP"));
+    TabOrder::follow(this);
     buildControls();
     connect(&channel, &PrimingChannel::windowModeChanged, this, &TForm_TMP::onModeChanged);
     connect(&channel, &PrimingChannel::displayChanged, this, [this] {
@@ -60,6 +63,9 @@ void TForm_TMP::buildControls() {
             }
             emit bandEdited(PrimingBands::Kind(m_mode), stored);
         });
+        // Said as the band and the column: "20 °C Priming time, sec".
+        spin->setProperty(AccessibleNames::LabelsProperty,
+                          QStringList{caption->objectName(), QStringLiteral("Label_TMP_Cap2")});
         Panel_TMP[size_t(i)] = caption;
         SpinEdit_TMP_Time[size_t(i)] = spin;
         grid->addWidget(caption, band, 0);
@@ -89,6 +95,7 @@ void TForm_TMP::applyTexts() {
         setWindowTitle(text("Label_CFG_PG_Dry_Start", "Dry start"));
         Label_TMP_Cap2->setText(text("Label_TMP_Cap2_Dry_Start", "Number of \"dry\" cycles"));
     }
+    AccessibleNames::nameByLabels(this);
 }
 
 void TForm_TMP::onModeChanged(int mode) {

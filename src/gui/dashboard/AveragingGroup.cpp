@@ -1,6 +1,7 @@
 #include "AveragingGroup.h"
 
 #include "ValuePanel.h"
+#include "settings/AccessibleNames.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,6 +16,9 @@ AveragingGroup::AveragingGroup(QWidget *parent)
     setObjectName("GroupBox_SET_Averaging");
     m_averaging->setObjectName("CheckBox_GEN_Averaging");
     m_samples->setObjectName("UpDown_GEN_Averaging");
+    // The group holds check boxes too: its title names the number by key.
+    m_samples->setProperty(AccessibleNames::NameKeyProperty,
+                           QStringLiteral("GroupBox_SET_Averaging"));
     m_samples->setRange(MinimumSamples, MaximumSamples);
     m_samples->setValue(DefaultSamples);
     // The number is changed only through the arrows.

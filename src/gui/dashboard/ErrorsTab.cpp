@@ -221,6 +221,7 @@ void ErrorsTab::buildSimple() {
     m_memo = new QPlainTextEdit(m_simple);
     m_memo->setObjectName(QStringLiteral("Memo_ERR_Current"));
     m_memo->setReadOnly(true);
+    label->setBuddy(m_memo);
     layout->addWidget(m_memo, 1);
     auto *clear = new QPushButton(text("Button_ERR_Clear"), m_simple);
     clear->setObjectName(QStringLiteral("Button_ERR_Clear"));

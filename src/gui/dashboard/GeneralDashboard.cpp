@@ -10,6 +10,7 @@
 #include "dashboard/GeneralPageValues.h"
 #include "dashboard/InjectorRowLayout.h"
 #include "session/DashboardChannel.h"
+#include "settings/AccessibleNames.h"
 #include "settings/FontGroups.h"
 #include "shell/TabPage.h"
 
@@ -222,6 +223,8 @@ void GeneralDashboard::buildInjectors() {
             &AveragingGroup::toggleAveraging);
     m_petrol = new InjectorRowsPanel(InjectorRowsPanel::Petrol, this);
     m_gas = new InjectorRowsPanel(InjectorRowsPanel::Gas, this);
+    m_petrol->setCaption(findChild<ValuePanel *>("Label_GEN_PETROL"));
+    m_gas->setCaption(findChild<ValuePanel *>("Label_GEN_GAS"));
     place(m_petrol, {306, 26, 228, 360});
     place(m_gas, {540, 26, 228, 360});
     connect(m_petrol, &InjectorRowsPanel::valuePressed, this,
@@ -266,6 +269,9 @@ void GeneralDashboard::buildPump() {
     m_pumpPanel =
         addPanel(this, "Panel_GEN_Pump_Status", {8, 390, 290, 44}, LabelFont, White, true);
     m_pumpOk = addPanel(m_pumpPanel, "Label_GEN_Pump_OK", {4, 2, 80, 40}, 24, White, false);
+    // Empty while no test has run: the caption names the panel, its text is the value.
+    m_pumpOk->setProperty(AccessibleNames::NameKeyProperty,
+                          QStringLiteral("Label_GEN_Pump_Status"));
     m_pumpGauge = new QProgressBar(m_pumpPanel);
     m_pumpGauge->setObjectName("Gauge_GEN_Pump_Status");
     m_pumpGauge->setRange(0, PumpTestState::GaugeMaximum);
@@ -289,6 +295,8 @@ void GeneralDashboard::captionPanel(const char *value,
 }
 
 void GeneralDashboard::pressOpens(ValuePanel *panel, Indicator quantity) {
+    // Reachable by Tab, opened by Space or Enter: the indicator needs no mouse.
+    panel->setFocusPolicy(Qt::StrongFocus);
     connect(panel, &ValuePanel::pressed, this,
             [this, quantity] { emit indicatorRequested(quantity); });
 }

@@ -1,5 +1,7 @@
 #include "InjectorBar.h"
 
+#include "ValuePanel.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -24,6 +26,22 @@ void InjectorBar::setValue(int value) {
     // Only the strip between the bar's old and new end changes; a pixel either side covers
     // the rounding of the fill.
     update(QRect(std::min(before, after) - 1, 0, std::abs(after - before) + 3, height()));
+}
+
+void InjectorBar::setCaptionAndValue(const ValuePanel *caption, int cylinder,
+                                     const ValuePanel *value) {
+    m_caption = caption;
+    m_cylinder = cylinder;
+    m_valuePanel = value;
+}
+
+QString InjectorBar::accessibleCaption() const {
+    const QString number = QString::number(m_cylinder);
+    return m_caption ? m_caption->text() + QLatin1Char(' ') + number : number;
+}
+
+QString InjectorBar::accessibleValue() const {
+    return m_valuePanel ? m_valuePanel->text() : QString::number(m_value);
 }
 
 int InjectorBar::filledWidth(int value) const {

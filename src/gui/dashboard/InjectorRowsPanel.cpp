@@ -26,6 +26,12 @@ void InjectorRowsPanel::setCylinderCount(int cylinders) {
     layoutRows();
 }
 
+void InjectorRowsPanel::setCaption(const ValuePanel *caption) {
+    m_caption = caption;
+    for (int i = 0; i < m_bars.size(); ++i)
+        m_bars.at(i)->setCaptionAndValue(caption, i + 1, m_values.at(i));
+}
+
 void InjectorRowsPanel::setValueFontPointSize(int size) {
     m_fontSize = std::max(1, size);
     layoutRows();
@@ -73,6 +79,7 @@ void InjectorRowsPanel::rebuild(int cylinders) {
                                            : GeneralPageValues::GasBarMaximum,
                                     petrol ? Olive : Green, this);
         bar->setObjectName(QStringLiteral("Gauge_GEN_%1_Inject%2").arg(prefix()).arg(i));
+        bar->setCaptionAndValue(m_caption, i, value);
         m_values.append(value);
         m_bars.append(bar);
         value->show();

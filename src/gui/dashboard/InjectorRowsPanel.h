@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class InjectorBar;
@@ -20,6 +21,8 @@ public:
     void setCylinderCount(int cylinders);
     int cylinderCount() const { return int(m_values.size()); }
     void setValueFontPointSize(int size);
+    // The column's caption, which names each row's bar.
+    void setCaption(const ValuePanel *caption);
     int valueFontPointSize() const { return m_fontSize; }
     // number: the gas injector number shown on a gas row, 0 for none.
     void setRow(int index, const QString &text, int barValue, int number = 0);
@@ -46,4 +49,5 @@ private:
     QList<ValuePanel *> m_values;
     QList<InjectorBar *> m_bars;
     QList<QLabel *> m_numbers;
+    QPointer<const ValuePanel> m_caption;
 };

@@ -4,6 +4,7 @@
 #include "ValuePanel.h"
 #include "dashboard/LambdaHistory.h"
 
+#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -56,15 +57,23 @@ void LambdaPicture::paintEvent(QPaintEvent *) {
     }
 }
 
-void LambdaPicture::setCaptionAndValue(const ValuePanel *caption, const ValuePanel *value) {
+void LambdaPicture::setCaptionAndValue(const QWidget *caption, const QWidget *value) {
     m_caption = caption;
     m_value = value;
 }
 
 QString LambdaPicture::accessibleCaption() const {
-    return m_caption ? m_caption->text() : QString();
+    return shownText(m_caption);
 }
 
 QString LambdaPicture::accessibleValue() const {
-    return m_value ? m_value->text() : QString();
+    return shownText(m_value);
+}
+
+QString LambdaPicture::shownText(const QWidget *widget) {
+    if (const auto *panel = qobject_cast<const ValuePanel *>(widget))
+        return panel->text();
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    return QString();
 }

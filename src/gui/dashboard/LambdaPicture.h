@@ -6,8 +6,6 @@
 
 #include "shell/AccessibleValue.h"
 
-class ValuePanel;
-
 class LambdaHistory;
 
 // Draws a lambda history. The history is kept in the picture's design coordinates; the
@@ -19,8 +17,9 @@ public:
 
     void setHistory(const LambdaHistory *history);
     void setBackground(const QColor &colour);
-    // The panels that caption the picture and show the value it draws.
-    void setCaptionAndValue(const ValuePanel *caption, const ValuePanel *value);
+    // The panels or labels that caption the picture and show the value it draws; without a
+    // caption the picture is named by its accessible name.
+    void setCaptionAndValue(const QWidget *caption, const QWidget *value);
     QString accessibleCaption() const override;
     QString accessibleValue() const override;
 
@@ -28,8 +27,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What a caption or value widget shows.
+    static QString shownText(const QWidget *widget);
+
     const LambdaHistory *m_history = nullptr;
     QColor m_background;
-    QPointer<const ValuePanel> m_caption;
-    QPointer<const ValuePanel> m_value;
+    QPointer<const QWidget> m_caption;
+    QPointer<const QWidget> m_value;
 };

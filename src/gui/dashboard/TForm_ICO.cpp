@@ -1,4 +1,5 @@
 #include "dashboard/TForm_ICO.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -62,6 +63,7 @@ TForm_ICO::TForm_ICO(IndicatorWindows &indicators, int number, QWidget *parent)
     , m_indicators(indicators)
     , m_number(number) {
     setObjectName(QStringLiteral("Form_ICO"));
+    TabOrder::follow(this);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMinimumSize(IndicatorWindows::MinimumSize);
     setWindowTitle(indicators.caption(number));
@@ -74,6 +76,7 @@ TForm_ICO::TForm_ICO(IndicatorWindows &indicators, int number, QWidget *parent)
     m_digits->setColour(colour);
     m_unit->setColour(colour);
     m_unit->setText(indicators.unit(number));
+    m_digits->setCaption(windowTitle());
     auto *num = new QLabel(QString::number(number), this);
     num->setObjectName(QStringLiteral("Label_ICO_Num"));
     num->hide();

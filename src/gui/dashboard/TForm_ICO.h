@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dashboard/IndicatorWindows.h"
+#include "shell/AccessibleValue.h"
 
 #include <QFrame>
 #include <QTimer>
@@ -9,7 +10,9 @@
 class QLabel;
 
 // One text in a lowered panel, drawn centred at the point size the window fitted to it.
-class IndicatorText : public QFrame {
+// With a caption it says the caption as its name and the text as its value; without, the
+// text is its name.
+class IndicatorText : public QFrame, public AccessibleValue {
     Q_OBJECT
 public:
     explicit IndicatorText(const QString &name, QWidget *parent = nullptr);
@@ -18,6 +21,9 @@ public:
     int pointSize() const { return m_points; }
     void setPointSize(int points);
     void setColour(const QColor &colour);
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString accessibleCaption() const override { return m_caption.isEmpty() ? m_text : m_caption; }
+    QString accessibleValue() const override { return m_caption.isEmpty() ? QString() : m_text; }
     // Pixel size of text at a point size, in this panel's font.
     QSize measure(const QString &text, int points) const;
 
@@ -26,6 +32,7 @@ protected:
 
 private:
     QString m_text;
+    QString m_caption;
     int m_points = IndicatorWindows::DefaultDigitSize;
     QColor m_colour;
 };

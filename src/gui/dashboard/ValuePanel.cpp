@@ -2,9 +2,12 @@
 
 #include "shell/TabPage.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <cmath>
 
@@ -37,7 +40,8 @@ QString ValuePanel::accessibleCaption() const {
 }
 
 QString ValuePanel::accessibleValue() const {
-    return m_captions.isEmpty() ? QString() : m_text;
+    // A panel named from elsewhere shows a value; one without captions is its own caption.
+    return m_captions.isEmpty() && accessibleName().isEmpty() ? QString() : m_text;
 }
 
 void ValuePanel::setText(const QString &text) {
@@ -149,6 +153,12 @@ void ValuePanel::paintEvent(QPaintEvent *event) {
     for (qsizetype i = 0; i < m_text.size(); ++i) {
         if (layout.boxes.at(i).intersects(dirty))
             painter.drawPixmap(layout.places.at(i), sprite(m_text.at(i)));
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
     m_shownText = m_text;
     m_shown = layout;
@@ -287,6 +297,29 @@ void ValuePanel::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange)
         ++m_fontGeneration;
     QWidget::changeEvent(event);
+}
+
+void ValuePanel::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit pressed();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ValuePanel::focusInEvent(QFocusEvent *event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ValuePanel::focusOutEvent(QFocusEvent *event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void ValuePanel::mousePressEvent(QMouseEvent *event) {

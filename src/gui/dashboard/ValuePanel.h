@@ -45,11 +45,16 @@ public:
     QString accessibleValue() const override;
 
 signals:
+    // A left click; with the keyboard focus (a panel that opens something takes it), Space
+    // or Enter as well.
     void pressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "PortSetupDialog.h"
+#include "shell/TabOrder.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +9,7 @@
 PortSetupDialog::PortSetupDialog(QWidget *parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("Form_Port_Setup"));
+    TabOrder::follow(this);
     setWindowTitle(QStringLiteral("Setup Port"));
     auto *form = new QFormLayout(this);
     ComboBox_Port_Name = new QComboBox(this);

@@ -1,6 +1,7 @@
 #include "link/TForm_Port.h"
 
 #include "link/PortSearch.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -34,6 +35,7 @@ TForm_Port::TForm_Port(PortSearch &search, QWidget *parent)
     , m_search(search)
     , m_text([](const QString &key) { return key; }) {
     setObjectName(QStringLiteral("Form_Port"));
+    TabOrder::follow(this);
     buildControls();
     connect(&m_search, &PortSearch::changed, this, &TForm_Port::refresh);
     connect(&m_search, &PortSearch::windowRequested, this, [this](bool show) {

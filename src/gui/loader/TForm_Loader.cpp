@@ -3,6 +3,7 @@
 #include "link/ConnectionStability.h"
 #include "link/FirmwareLoader.h"
 #include "settings/TextApplier.h"
+#include "shell/TabOrder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -65,6 +66,7 @@ TForm_Loader::TForm_Loader(FirmwareLoader &loader, ConnectionStability &stabilit
     , m_loader(loader)
     , m_stability(stability) {
     setObjectName(QStringLiteral("Form_Loader"));
+    TabOrder::follow(this);
     setWindowTitle(QStringLiteral("Loader"));
     buildControls();
     connect(&m_loader, &FirmwareLoader::stateChanged, this, &TForm_Loader::refresh);
@@ -129,6 +131,7 @@ void TForm_Loader::buildControls() {
     m_checkVersion->setChecked(true);
     m_checkVersionLabel = label(QStringLiteral("Label_Loader_Check_Version"),
                                 QStringLiteral("auto checking version"), page);
+    m_checkVersionLabel->setBuddy(m_checkVersion);
     m_checkVersionLabel->installEventFilter(this);
     check->addWidget(m_checkVersion);
     check->addWidget(m_checkVersionLabel);

@@ -1,6 +1,7 @@
 #include "password/TForm_PSW.h"
 
 #include "session/PasswordChannel.h"
+#include "shell/TabOrder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,6 +49,7 @@ TForm_PSW::TForm_PSW(PasswordChannel &channel, QWidget *parent)
     , m_password(channel.password())
     , m_confirm(askYesNo) {
     setObjectName(QStringLiteral("Form_PSW"));
+    TabOrder::follow(this);
     buildControls();
     Timer_PSW_OK.setObjectName(QStringLiteral("Timer_PSW_OK"));
     Timer_PSW_OK.setSingleShot(true);

@@ -3,7 +3,9 @@
 #include "link/LiveDataDecoder.h"
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
+#include "settings/AccessibleNames.h"
 #include "settings/Language.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+
+#include <tuple>
 
 namespace {
 QString hexColour(quint32 rgb) {
@@ -24,6 +28,7 @@ Form_TG_Drive::Form_TG_Drive(KestroSession &session, QWidget *parent)
                           Qt::WindowCloseButtonHint)
     , m_session(session) {
     setObjectName(QStringLiteral("Form_TG_Drive"));
+    TabOrder::follow(this);
     setFixedSize(330, 250);
     Timer_TG_Drive.setObjectName(QStringLiteral("Timer_TG_Drive"));
     Timer_TG_Drive.setInterval(TestDriveModel::TickMs);
@@ -40,6 +45,8 @@ Form_TG_Drive::Form_TG_Drive(KestroSession &session, QWidget *parent)
     Label_Drive_Speed =
         label("Label_Drive_Speed", QStringLiteral("Speed (Km/h)"), {32, 34, 120, 20});
     Label_Drive_RPM = label("Label_Drive_RPM", QStringLiteral("R.P.M."), {32, 94, 120, 20});
+    Label_Drive_Speed->setBuddy(RadioButton_Drive_Speed);
+    Label_Drive_RPM->setBuddy(RadioButton_Drive_RPM);
     Label_Drive_Speed->installEventFilter(this);
     Label_Drive_RPM->installEventFilter(this);
     label("Label_Drive_From", QStringLiteral("From"), {160, 8, 70, 20});
@@ -53,6 +60,14 @@ Form_TG_Drive::Form_TG_Drive(KestroSession &session, QWidget *parent)
         spin("SpinEdit_Drive_RPM_From", M::RpmMin, M::RpmMax, M::RpmStep, {160, 92, 70, 24});
     SpinEdit_Drive_RPM_To =
         spin("SpinEdit_Drive_RPM_To", M::RpmMin, M::RpmMax, M::RpmStep, {240, 92, 70, 24});
+    // Each field is said as its row and column: "Speed (Km/h) From".
+    for (auto [field, row, column] :
+         {std::tuple{SpinEdit_Drive_Speed_From, "Label_Drive_Speed", "Label_Drive_From"},
+          std::tuple{SpinEdit_Drive_Speed_To, "Label_Drive_Speed", "Label_Drive_To"},
+          std::tuple{SpinEdit_Drive_RPM_From, "Label_Drive_RPM", "Label_Drive_From"},
+          std::tuple{SpinEdit_Drive_RPM_To, "Label_Drive_RPM", "Label_Drive_To"}})
+        field->setProperty(AccessibleNames::LabelsProperty,
+                           QStringList{QLatin1String(row), QLatin1String(column)});
     Button_Drive_Set = new QPushButton(QStringLiteral("Set"), this);
     Button_Drive_Set->setObjectName(QStringLiteral("Button_Drive_Set"));
     Button_Drive_Set->setGeometry(160, 62, 70, 24);
@@ -146,6 +161,7 @@ void Form_TG_Drive::applyTexts() {
         Button_Drive_Set->setToolTip(hint);
     if (windowTitle().isEmpty())
         setWindowTitle(QStringLiteral("Test drive"));
+    AccessibleNames::nameByLabels(this);
 }
 
 void Form_TG_Drive::showModel() {

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -109,8 +110,35 @@ OscilloscopeTab::OscilloscopeTab(KestroSession &session, QWidget *parent)
     resize(DesignSize);
 }
 
-// Each channel's caption names its check box; its read-out is named after it too.
+// Each channel's caption names its check box; its read-out is named after it too. Controls
+// without a caption are named by a text of their own.
 void OscilloscopeTab::nameChannels() {
+    static constexpr std::pair<const char *, const char *> Spoken[] = {
+        {"Image_OSC", "Image_OSC_Name"},
+        {"Edit_OSC_FileName_1", "Edit_OSC_FileName_1_Name"},
+        {"TrackBar_OSC_1", "TrackBar_OSC_1_Name"},
+        {"UpDown_OSC_FromFile_1", "TrackBar_OSC_1_Name"},
+        {"Edit_OSC_FileName_2", "Edit_OSC_FileName_2_Name"},
+        {"TrackBar_OSC_2", "TrackBar_OSC_2_Name"},
+        {"UpDown_OSC_FromFile_2", "TrackBar_OSC_2_Name"},
+        {"Edit_OSC_Scale_mls", "OSC_Max_Mls_Hint"},
+        {"UpDown_OSC_Scale_mls", "OSC_Max_Mls_Hint"},
+        {"Edit_OSC_Scale_RPM", "OSC_Max_RPM_Hint"},
+        {"UpDown_OSC_Scale_RPM", "OSC_Max_RPM_Hint"},
+        {"Edit_OSC_Scale_Degree", "OSC_Max_Deg_Hint"},
+        {"UpDown_OSC_Scale_Degree", "OSC_Max_Deg_Hint"},
+        {"Edit_OSC_Scale_Bar", "OSC_Max_Bar_Hint"},
+        {"UpDown_OSC_Scale_Bar", "OSC_Max_Bar_Hint"},
+        {"Edit_OSC_Scale_Volt", "OSC_Max_Volt_Name"},
+        {"UpDown_OSC_Scale_Volt", "OSC_Max_Volt_Name"},
+        {"TrackBar_OSC_Step_Grid", "OSC_Step_Grid_Hint"},
+        {"Edit_OSC_One_Pixel", "Edit_OSC_One_Pixel_Name"},
+        {"TrackBar_OSC_Degree_Volt", "TrackBar_OSC_Degree_Volt_Name"},
+    };
+    for (const auto &[name, key] : Spoken) {
+        if (auto *control = findChild<QWidget *>(QLatin1String(name)))
+            control->setProperty(AccessibleNames::NameKeyProperty, QLatin1String(key));
+    }
     for (const char *channel :
          {"RPM", "Gas", "Petrol", "TempAUX1", "PressInject", "Power", "Lambda", "File_Both"}) {
         const QString suffix = QLatin1String(channel);

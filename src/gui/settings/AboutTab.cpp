@@ -51,6 +51,13 @@ QLabel *addLabel(QWidget *parent, const char *name) {
     return label;
 }
 
+// A label captioning a read-out: it names the read-out for a screen reader.
+QLabel *captionOf(QWidget *readOut, const char *name) {
+    auto *label = addLabel(readOut->parentWidget(), name);
+    label->setBuddy(readOut);
+    return label;
+}
+
 // A text this tab composes itself: the text applier leaves it alone.
 void composed(QWidget *widget) {
     widget->setProperty(TextApplier::TextKeyProperty, QString());
@@ -113,20 +120,20 @@ QWidget *AboutTab::buildProgramGroup() {
     GroupBox_About_Program->setObjectName(QStringLiteral("GroupBox_About_Program"));
     composed(GroupBox_About_Program);
     auto *grid = new QGridLayout(GroupBox_About_Program);
-    grid->addWidget(addLabel(GroupBox_About_Program, "Label_About_Ver"), 0, 0);
     Edit_About_Ver = addEdit(GroupBox_About_Program, "Edit_About_Ver");
+    grid->addWidget(captionOf(Edit_About_Ver, "Label_About_Ver"), 0, 0);
     grid->addWidget(Edit_About_Ver, 0, 1);
-    grid->addWidget(addLabel(GroupBox_About_Program, "Label_About_Date"), 1, 0);
     Edit_About_Date = addEdit(GroupBox_About_Program, "Edit_About_Date");
+    grid->addWidget(captionOf(Edit_About_Date, "Label_About_Date"), 1, 0);
     grid->addWidget(Edit_About_Date, 1, 1);
     auto *work = new QGroupBox(GroupBox_About_Program);
     work->setObjectName(QStringLiteral("GroupBox_About_Work"));
     auto *workGrid = new QGridLayout(work);
-    workGrid->addWidget(addLabel(work, "Label_About_Work_Gas"), 0, 0);
     Edit_About_Work_Gas = addEdit(work, "Edit_About_Work_Gas");
+    workGrid->addWidget(captionOf(Edit_About_Work_Gas, "Label_About_Work_Gas"), 0, 0);
     workGrid->addWidget(Edit_About_Work_Gas, 0, 1);
-    workGrid->addWidget(addLabel(work, "Label_About_Work_Petrol"), 1, 0);
     Edit_About_Work_Petrol = addEdit(work, "Edit_About_Work_Petrol");
+    workGrid->addWidget(captionOf(Edit_About_Work_Petrol, "Label_About_Work_Petrol"), 1, 0);
     workGrid->addWidget(Edit_About_Work_Petrol, 1, 1);
     grid->addWidget(work, 0, 2, 2, 1);
     GroupBox_About_Program->setVisible(false); // until the ECU reports a version

@@ -36,6 +36,24 @@ QWidget *AccessibleNames::singleField(QWidget *group) {
     return field;
 }
 
+void AccessibleNames::nameByLabels(QWidget *root) {
+    const auto widgets = root->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        if (label && label->buddy())
+            label->buddy()->setAccessibleName(spoken(label->text()));
+        const QStringList labels = widget->property(LabelsProperty).toStringList();
+        if (labels.isEmpty())
+            continue;
+        QStringList parts;
+        for (const QString &name : labels) {
+            if (const auto *caption = root->findChild<QLabel *>(name))
+                parts << spoken(caption->text());
+        }
+        widget->setAccessibleName(parts.join(QLatin1Char(' ')));
+    }
+}
+
 void AccessibleNames::apply(QWidget *root) const {
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
@@ -47,11 +65,7 @@ void AccessibleNames::apply(QWidget *root) const {
         }
     }
     // Then labels, so that a key of the control's own wins over its label.
-    for (QWidget *widget : std::as_const(widgets)) {
-        const auto *label = qobject_cast<const QLabel *>(widget);
-        if (label && label->buddy())
-            label->buddy()->setAccessibleName(spoken(label->text()));
-    }
+    nameByLabels(root);
     for (QWidget *widget : std::as_const(widgets)) {
         const QString key = widget->property(NameKeyProperty).toString();
         if (!key.isEmpty() && m_language.knows(key))

@@ -1,6 +1,7 @@
 #include "SettingsTab.h"
 
 #include "session/KestroSession.h"
+#include "settings/AccessibleNames.h"
 #include "settings/Settings_Class.h"
 #include "shell/DesignCaptions.h"
 
@@ -91,6 +92,9 @@ void SettingsTab::buildDelayGroup() {
     UpDown_Reply_Delay =
         makeUpDown(delayGroup_, "UpDown_Reply_Delay", Settings_Class::ReplyDelayMin,
                    Settings_Class::ReplyDelayMax, DelayStep);
+    // The group also holds a hidden field, so its title names the delay by key.
+    UpDown_Reply_Delay->setProperty(AccessibleNames::NameKeyProperty,
+                                    QStringLiteral("GroupBox_Reply_Delay"));
     Edit_Reply_Delay = UpDown_Reply_Delay->findChild<QLineEdit *>();
     Edit_Reply_Delay->setObjectName(QStringLiteral("Edit_Reply_Delay"));
     layout->addWidget(UpDown_Reply_Delay);
@@ -121,6 +125,8 @@ void SettingsTab::buildAveragingGroup() {
     UpDown_GEN_Averaging =
         makeUpDown(averagingGroup_, "UpDown_GEN_Averaging", Settings_Class::AveragingNumMin,
                    Settings_Class::AveragingNumMax, 1);
+    UpDown_GEN_Averaging->setProperty(AccessibleNames::NameKeyProperty,
+                                      QStringLiteral("GroupBox_SET_Averaging"));
     averagingGroup_->layout()->addWidget(UpDown_GEN_Averaging);
     CheckBox_GEN_Press_Averange = addCheckBox(averagingGroup_, "CheckBox_GEN_Press_Averange");
     CheckBox_CLB_Grid = addCheckBox(averagingGroup_, "CheckBox_CLB_Grid");

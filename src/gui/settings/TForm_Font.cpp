@@ -3,6 +3,7 @@
 #include "settings/FontApplier.h"
 #include "settings/FontChoices.h"
 #include "settings/FontColour.h"
+#include "shell/TabOrder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,6 +32,7 @@ TForm_Font::TForm_Font(FontChoices &choices, QWidget *mainWindow)
     , m_choices(choices)
     , m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("Form_FONT"));
+    TabOrder::follow(this);
     setWindowTitle(QStringLiteral("Font, Size, Style, Color"));
     auto *layout = new QVBoxLayout(this);
     auto *toolsRow = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "WaitPicture.h"
 #include "settings/MessageLayout.h"
 #include "settings/MessagePoster.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -27,6 +28,7 @@ TForm_MSG::TForm_MSG(MessagePoster &messages, QWidget *mainWindow)
     , m_mainWindow(mainWindow) {
     // No parent: the main window is disabled under a type-10 message, this window must not be.
     setObjectName(QStringLiteral("Form_MSG"));
+    TabOrder::follow(this);
     QFont font = this->font();
     font.setBold(true);
     font.setPixelSize(13);

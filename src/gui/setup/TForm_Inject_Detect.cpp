@@ -2,6 +2,7 @@
 
 #include "PanelPalette.h"
 #include "SpokeWheel.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ TForm_Inject_Detect::TForm_Inject_Detect(InjectionDetection &detection, SetupTex
     , m_detection(detection)
     , m_text(std::move(text)) {
     setObjectName(QStringLiteral("Form_Inject_Detect"));
+    TabOrder::follow(this);
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     m_wait = new SpokeWheel(QColor(0, 255, 0), QColor(0, 128, 0), this);
@@ -60,6 +62,7 @@ void TForm_Inject_Detect::openFor(InjectionDetection::Owner owner, QWidget *owne
         setupText(m_text, "Label_CFG_NoSequentInjection", "Non-sequent"));
     m_panels[InjectionDetection::Mono]->setText(
         setupText(m_text, "Label_CFG_MonoInjection", "Mono"));
+    m_wait->setAccessibleName(setupText(m_text, "Image_Wait_Name", "Working, please wait"));
     adjustSize();
     if (m_owner)
         move(m_owner->geometry().center() - rect().center());

@@ -4,8 +4,10 @@
 #include "SpokeWheel.h"
 #include "SweepGraph.h"
 #include "config/ConfigModel.h"
+#include "settings/AccessibleNames.h"
 #include "settings/Settings_Class.h"
 #include "setup/RpmDiagnostics.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,6 +31,7 @@ TForm_RPM::TForm_RPM(RpmDiagnostics &diagnostics, const ConfigModel &model,
     , m_text(std::move(text))
     , m_owner(owner) {
     setObjectName(QStringLiteral("Form_RPM"));
+    TabOrder::follow(this);
     build();
     connect(&m_diagnostics, &RpmDiagnostics::changed, this, &TForm_RPM::refresh);
     connect(&m_diagnostics, &RpmDiagnostics::samplesChanged, this,
@@ -134,6 +137,13 @@ void TForm_RPM::build() {
         refresh();
     });
     grid->addWidget(m_startStop, 1, 5);
+    rpmLabel->setBuddy(m_current);
+    sensitivLabel->setBuddy(m_sensitiv);
+    m_sensitivEdit->setProperty(AccessibleNames::LabelsProperty,
+                                QStringList{sensitivLabel->objectName()});
+    prescalerLabel->setBuddy(m_source);
+    timeLabel->setBuddy(m_timer);
+    m_timerEdit->setProperty(AccessibleNames::LabelsProperty, QStringList{timeLabel->objectName()});
     m_controls = {rpmLabel, sensitivLabel, m_sensitivEdit, m_sensitiv, prescalerLabel,
                   m_source, timeLabel,     m_timerEdit,    m_timer};
 }
@@ -149,6 +159,9 @@ void TForm_RPM::applyTexts() {
     set("Label_RPM_Prescaler", setupText(m_text, "Label_CFG_RPM_Prescaler", "Prescaler"));
     set("Label_RPM_Time", setupText(m_text, "Label_RPM_Time", "Time") + QStringLiteral(", ") +
                               setupText(m_text, "Dim_Sec_Long", "sec"));
+    m_graph->setAccessibleName(setupText(m_text, "Image_RPM_Name", "R.P.M. signal sweep"));
+    m_wait->setAccessibleName(setupText(m_text, "Image_Wait_Name", "Working, please wait"));
+    AccessibleNames::nameByLabels(this);
 }
 
 void TForm_RPM::refresh() {

@@ -4,6 +4,7 @@
 #include "SpokeWheel.h"
 #include "config/ConfigModel.h"
 #include "setup/RpmScaler.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -18,6 +19,7 @@ TForm_RPM_Scaler::TForm_RPM_Scaler(RpmScaler &scaler, SetupText text, QWidget *o
     , m_text(std::move(text))
     , m_owner(owner) {
     setObjectName(QStringLiteral("Form_RPM_Scaler"));
+    TabOrder::follow(this);
     auto *layout = new QVBoxLayout(this);
     auto *values = new QHBoxLayout;
     layout->addLayout(values);

@@ -20,6 +20,7 @@
 #include "setup/StepByStepKeys.h"
 #include "setup/TForm_Inject_Detect.h"
 #include "shell/StatusPanel.h"
+#include "shell/TabOrder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -100,6 +101,7 @@ TForm_SBS::TForm_SBS(KestroSession &session, SetupWindows &setupWindows, QWidget
     , m_setupWindows(setupWindows)
     , m_centreOn(centreOn) {
     setObjectName(QStringLiteral("Form_SBS"));
+    TabOrder::follow(this);
     resize(WindowSize);
     auto *layout = new QVBoxLayout(this);
     auto *panelSbs = new QWidget(this);

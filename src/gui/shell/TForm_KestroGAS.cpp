@@ -4,6 +4,7 @@
 #include "shell/AccessibleFactory.h"
 
 #include "StatusPanel.h"
+#include "TabOrder.h"
 #include "calibration/AutoCalibrationTab.h"
 #include "calibration/CalibrationTab.h"
 #include "compare/CompareOfferBar.h"
@@ -90,6 +91,7 @@ TForm_KestroGAS::TForm_KestroGAS(KestroSession &session, QWidget *parent)
     // Before any control exists: Qt keeps the first interface made for a widget.
     AccessibleFactory::install();
     setObjectName(QStringLiteral("Form_KestroGAS"));
+    TabOrder::follow(this);
     createTimers();
     Panel_KestroGAS = new QFrame(this);
     Panel_KestroGAS->setObjectName(QStringLiteral("Panel_KestroGAS"));
@@ -187,6 +189,8 @@ void TForm_KestroGAS::createStatusRow() {
     Panel_ErrorStatus =
         new StatusPanel(QStringLiteral("Panel_ErrorStatus"), QString(), Panel_KestroGAS);
     Panel_ProtokolStatus->setFixedWidth(16);
+    Panel_ProtokolStatus->setProperty(AccessibleNames::NameKeyProperty,
+                                      QStringLiteral("Panel_ProtokolStatus_Name"));
     for (QWidget *w :
          {static_cast<QWidget *>(Button_Select_ComPort), static_cast<QWidget *>(Panel_PortStatus),
           static_cast<QWidget *>(Panel_ConnectStatus),

@@ -129,6 +129,60 @@ bool startConnected(AssembledProgram &program, const QString &language) {
     return program.connectedAndRead();
 }
 
+// The controls that open the side windows, as the user opens them; the firmware loader (it
+// leaves the ECU's program) comes last.
+const char *const SideWindowOpeners[] = {
+    "Button_CFG_RPM_set",      "Button_CFG_RPM_Scaler",     "Button_Inject_Detect",
+    "Button_CFG_User_Archive", "Button_CFG_PG_PrimingTime", "Button_CFG_Car_Password",
+    "Button_Setup_Font",       "Button_OSC_Test_Drive",     "Button_Step_by_Step",
+    "Panel_GEN_RPM",           "Panel_ConnectStatus",
+};
+
+// Our windows on screen besides the main window.
+QList<QWidget *> shownSideWindows(const QWidget *mainWindow) {
+    QList<QWidget *> shown;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != mainWindow && window->isVisible() && !qobject_cast<QMenu *>(window) &&
+            window->metaObject()->className()[0] != 'Q')
+            shown << window;
+    }
+    return shown;
+}
+
+// Opens each side window from the main window as the user does, hands it to check, and
+// closes it again. False when an opener is missing or disabled, or opens nothing.
+template <typename Check> bool forEachSideWindow(AssembledProgram &program, Check check) {
+    for (const char *name : SideWindowOpeners) {
+        auto *opener = program.child<QWidget>(name);
+        if (!opener || !opener->isEnabled()) {
+            qWarning("cannot open a side window by %s", name);
+            return false;
+        }
+        const QList<QWidget *> before = shownSideWindows(program.window.get());
+        if (auto *button = qobject_cast<QAbstractButton *>(opener))
+            button->click();
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+        QList<QWidget *> opened;
+        const auto newWindows = [&] {
+            opened = shownSideWindows(program.window.get());
+            for (QWidget *window : before)
+                opened.removeAll(window);
+            return !opened.isEmpty();
+        };
+        // The loader's window comes after a short exchange with the ECU.
+        if (!QTest::qWaitFor(newWindows)) {
+            qWarning("%s opened no window", name);
+            return false;
+        }
+        for (QWidget *window : std::as_const(opened)) {
+            check(window);
+            window->close();
+        }
+    }
+    return true;
+}
 } // namespace
 
 class TestAccessibleNames : public QObject {
@@ -151,20 +205,11 @@ private slots:
             pages->setCurrentIndex(i);
             unnamed << unnamedIn(program.window.get());
         }
-        const auto windows = QApplication::topLevelWidgets();
-        for (QWidget *window : windows) {
-            if (window == program.window.get() || qobject_cast<QMenu *>(window) ||
-                window->metaObject()->className()[0] == 'Q')
-                continue;
-            unnamed << unnamedIn(window);
-        }
+        QVERIFY(forEachSideWindow(program,
+                                  [&unnamed](QWidget *window) { unnamed << unnamedIn(window); }));
         unnamed.removeDuplicates();
         for (const QString &line : std::as_const(unnamed))
             qWarning("unnamed: %s", qPrintable(line));
-        // Not everything is named yet (the map, trace and lambda pictures, the Oscilloscope
-        // scales and file boxes, the injector gauges, the About read-outs …): the warnings list
-        // which controls still need it.
-        QEXPECT_FAIL("", "controls listed above are not named yet", Continue);
         QVERIFY2(unnamed.isEmpty(),
                  qPrintable(QStringLiteral("%1 without a name:\n  ").arg(unnamed.size()) +
                             unnamed.join(QStringLiteral("\n  "))));
@@ -190,6 +235,10 @@ private slots:
             {"ComboBox_OBD_ON", "Label_OBD_ON"},
             {"ComboBox_ACB_Script", "Button_ACB_Script"},
             {"ComboBox_Language", "GroupBox_Language"},
+            {"Label_GEN_Pump_OK", "Label_GEN_Pump_Status"},
+            {"Memo_ERR_Current", "Label_ERR_Current"},
+            {"UpDown_Reply_Delay", "GroupBox_Reply_Delay"},
+            {"Edit_OSC_Scale_Volt", "OSC_Max_Volt_Name"},
         };
         for (const auto &[objectName, key] : byKey)
             QCOMPARE(nameOf(objectName),
@@ -200,6 +249,15 @@ private slots:
         QVERIFY(obd);
         QCOMPARE(QAccessible::queryAccessibleInterface(obd)->text(QAccessible::Value),
                  obd->currentText());
+
+        // An injector's bar says its column and cylinder, and the time beside it.
+        auto *bar = program.child<QWidget>("Gauge_GEN_Gas_Inject2");
+        auto *gasCaption = program.child<ValuePanel>("Label_GEN_GAS");
+        QVERIFY(bar && gasCaption);
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name),
+                 gasCaption->text() + QStringLiteral(" 2"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Value),
+                 program.child<ValuePanel>("Panel_GEN_Gas_Inject2")->text());
 
         // A painted value says its caption as name and what it shows as value.
         auto *rpm = program.child<ValuePanel>("Panel_GEN_RPM");
