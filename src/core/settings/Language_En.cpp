@@ -966,6 +966,9 @@ constexpr Entry ProgramTexts[] = {
     {"Compare_On", "on"},
     {"Compare_Off", "off"},
     {"Button_CLB_Compare", "Compare"},
+    {"Compare_Left_Name", "Left side"},
+    {"Compare_Right_Name", "Right side"},
+    {"Compare_List_Name", "Differences"},
     // Names a screen reader says for controls without a caption
     {"Panel_ProtokolStatus_Name", "Data exchange lamp"},
     {"Image_CLB_Name", "Calibration map"},

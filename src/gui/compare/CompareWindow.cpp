@@ -11,6 +11,7 @@
 #include "session/EcuChannel.h"
 #include "session/KestroSession.h"
 #include "settings/Language.h"
+#include "shell/TabOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,8 +75,8 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     m_left->setObjectName(QStringLiteral("ComboBox_CMP_Left"));
     m_right = new QComboBox(this);
     m_right->setObjectName(QStringLiteral("ComboBox_CMP_Right"));
-    m_left->setAccessibleName(QStringLiteral("Left side"));
-    m_right->setAccessibleName(QStringLiteral("Right side"));
+    m_left->setAccessibleName(text("Compare_Left_Name", "Left side"));
+    m_right->setAccessibleName(text("Compare_Right_Name", "Right side"));
     m_readEcu = new QPushButton(text("Button_CMP_Read_Ecu", "Read ECU"), this);
     m_readEcu->setObjectName(QStringLiteral("Button_CMP_Read_Ecu"));
     m_state = new QLabel(this);
@@ -96,11 +97,13 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->verticalHeader()->hide();
+    m_list->setAccessibleName(text("Compare_List_Name", "Differences"));
     m_pages->addTab(m_list, text("Compare_Count", "%1 difference(s)").arg(QString()));
     auto *calibration = new QWidget(m_pages);
     auto *cl = new QVBoxLayout(calibration);
     m_map = grid("TableWidget_CMP_Map", calibration);
     m_map->setMaximumHeight(90);
+    m_map->setAccessibleName(text("Compare_Section_Map", "Calibration map"));
     cl->addWidget(m_map);
     auto *tables = new QTabWidget(calibration);
     tables->setObjectName(QStringLiteral("PageControl_CMP_Tables"));
@@ -108,7 +111,9 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
                            "TableWidget_CMP_OffSet_Petrol"};
     for (size_t i = 0; i < m_tables.size(); ++i) {
         m_tables[i] = grid(names[i], tables);
-        tables->addTab(m_tables[i], QString::fromLatin1(names[i] + 16));
+        const QString table = QString::fromLatin1(names[i] + 16);
+        m_tables[i]->setAccessibleName(table);
+        tables->addTab(m_tables[i], table);
     }
     cl->addWidget(tables, 1);
     m_pages->addTab(calibration, text("Compare_Section_Map", "Calibration map"));
@@ -136,6 +141,7 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     connect(button("Button_CMP_Export", "Export..."), &QPushButton::clicked, this,
             &CompareWindow::chooseExport);
     outer->addLayout(buttons);
+    TabOrder::follow(this);
 
     connect(m_readEcu, &QPushButton::clicked, this, [this] {
         if (m_compare.readEcu())

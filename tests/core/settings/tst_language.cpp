@@ -30,7 +30,7 @@ class TestLanguage : public QObject {
 private slots:
     void builtinTableHasAllParts() {
         // The window tables, then the texts of this program's own controls and remarks.
-        const QList<int> sizes{700, 18, 8, 15, 20, 23, 12, 4, 6, 105};
+        const QList<int> sizes{700, 18, 8, 15, 20, 23, 12, 4, 6, 108};
         for (int i = 0; i < Language_En::PartCount; ++i)
             QCOMPARE(int(Language_En::part(i).size()), sizes[i]);
         QCOMPARE(Language_En::entryCount(), 806 + sizes.last());

@@ -132,10 +132,18 @@ bool startConnected(AssembledProgram &program, const QString &language) {
 // The controls that open the side windows, as the user opens them; the firmware loader (it
 // leaves the ECU's program) comes last.
 const char *const SideWindowOpeners[] = {
-    "Button_CFG_RPM_set",      "Button_CFG_RPM_Scaler",     "Button_Inject_Detect",
-    "Button_CFG_User_Archive", "Button_CFG_PG_PrimingTime", "Button_CFG_Car_Password",
-    "Button_Setup_Font",       "Button_OSC_Test_Drive",     "Button_Step_by_Step",
-    "Panel_GEN_RPM",           "Panel_ConnectStatus",
+    "Button_CFG_RPM_set",
+    "Button_CFG_RPM_Scaler",
+    "Button_Inject_Detect",
+    "Button_CFG_User_Archive",
+    "Button_CFG_PG_PrimingTime",
+    "Button_CFG_Car_Password",
+    "Button_Setup_Font",
+    "Button_OSC_Test_Drive",
+    "Button_Step_by_Step",
+    "Button_CFG_Compare",
+    "Panel_GEN_RPM",
+    "Panel_ConnectStatus",
 };
 
 // Our windows on screen besides the main window.
