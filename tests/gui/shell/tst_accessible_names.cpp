@@ -1,5 +1,6 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
+#include "SideWindows.h"
 #include "TestPaths.h"
 #include "dashboard/ValuePanel.h"
 #include "settings/AccessibleNames.h"
@@ -145,18 +146,6 @@ const char *const SideWindowOpeners[] = {
     "Panel_GEN_RPM",
     "Panel_ConnectStatus",
 };
-
-// Our windows on screen besides the main window.
-QList<QWidget *> shownSideWindows(const QWidget *mainWindow) {
-    QList<QWidget *> shown;
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window != mainWindow && window->isVisible() && !qobject_cast<QMenu *>(window) &&
-            window->metaObject()->className()[0] != 'Q')
-            shown << window;
-    }
-    return shown;
-}
 
 // Opens each side window from the main window as the user does, hands it to check, and
 // closes it again. False when an opener is missing or disabled, or opens nothing.

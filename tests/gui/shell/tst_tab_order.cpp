@@ -1,5 +1,6 @@
 #include "AssembledProgram.h"
 #include "EcuSimulator.h"
+#include "SideWindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,17 +74,6 @@ QList<QWidget *> tabWalk(QWidget *window, QWidget *start) {
             break;
     }
     return walk;
-}
-
-QList<QWidget *> shownSideWindows(const QWidget *mainWindow) {
-    QList<QWidget *> shown;
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window != mainWindow && window->isVisible() && !qobject_cast<QMenu *>(window) &&
-            window->metaObject()->className()[0] != 'Q')
-            shown << window;
-    }
-    return shown;
 }
 
 } // namespace
