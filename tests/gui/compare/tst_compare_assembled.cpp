@@ -21,6 +21,7 @@
 #include "settings/Settings_Class.h"
 #include "shell/TForm_KestroGAS.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
