@@ -33,22 +33,20 @@ CompareChannel::CompareChannel(const Parts &parts, QObject *parent)
         if (on)
             return;
         if (readingEcu())
-            finishRead(text(QStringLiteral("Compare_Not_Connected"), QStringLiteral("No ECU")));
+            finishRead(text(QStringLiteral("Compare_Not_Connected")));
         // The next connection may be another car.
         m_ecu.reset();
         setOffer(std::nullopt);
     });
 }
 
-QString CompareChannel::text(const QString &key, const QString &fallback) const {
-    const QString t = m_parts.language.text(key);
-    return t.isEmpty() ? fallback : t;
+QString CompareChannel::text(const QString &key) const {
+    return m_parts.language.text(key);
 }
 
 ConfigSnapshot CompareChannel::program() const {
-    return ConfigSnapshot::of(text(QStringLiteral("Compare_Program"), QStringLiteral("Program")),
-                              m_parts.config.record(), m_parts.calibration.map().map(),
-                              m_parts.calibration.tables());
+    return ConfigSnapshot::of(text(QStringLiteral("Compare_Program")), m_parts.config.record(),
+                              m_parts.calibration.map().map(), m_parts.calibration.tables());
 }
 
 ConfigComparison::Context CompareChannel::context() const {
@@ -99,7 +97,7 @@ void CompareChannel::onTransferChanged() {
     }
     if (status.state() == ConfigTransferStatus::State::Received) {
         m_ecu = program();
-        m_ecu->name = text(QStringLiteral("Compare_Ecu"), QStringLiteral("ECU"));
+        m_ecu->name = text(QStringLiteral("Compare_Ecu"));
         if (m_saved)
             finishRead({});
         else
@@ -158,7 +156,7 @@ void CompareChannel::setOffer(std::optional<Offer> offer) {
 QString CompareChannel::offerText() const {
     if (!m_offer)
         return {};
-    return text(QStringLiteral("Compare_Offer"), QStringLiteral("The ECU differs from %1 in %2"))
+    return text(QStringLiteral("Compare_Offer"))
         .arg(QFileInfo(m_offer->path).fileName())
         .arg(m_offer->differences);
 }

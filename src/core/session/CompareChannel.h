@@ -67,7 +67,7 @@ public:
     // The Configuration tab's (fields) or the Calibration tab's (map and tables) Compare.
     void openWindow(bool calibration) { emit windowRequested(calibration, QString()); }
 
-    QString text(const QString &key, const QString &fallback) const;
+    QString text(const QString &key) const;
 
 signals:
     void ecuReadStarted();

@@ -14,8 +14,7 @@ CompareOfferBar::CompareOfferBar(CompareChannel &compare, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("Label_Compare_Offer"));
-    m_action = new QPushButton(
-        compare.text(QStringLiteral("Button_Compare"), QStringLiteral("Compare")), this);
+    m_action = new QPushButton(compare.text(QStringLiteral("Button_Compare")), this);
     m_action->setObjectName(QStringLiteral("Button_Compare"));
     layout->addWidget(m_text);
     layout->addWidget(m_action);

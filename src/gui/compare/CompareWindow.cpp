@@ -66,7 +66,7 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     , m_session(session)
     , m_compare(session.compare()) {
     setObjectName(QStringLiteral("Form_Compare"));
-    setWindowTitle(text("Form_Compare", "Compare configurations"));
+    setWindowTitle(text("Form_Compare"));
     resize(900, 560);
     auto *outer = new QVBoxLayout(this);
 
@@ -75,9 +75,9 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     m_left->setObjectName(QStringLiteral("ComboBox_CMP_Left"));
     m_right = new QComboBox(this);
     m_right->setObjectName(QStringLiteral("ComboBox_CMP_Right"));
-    m_left->setAccessibleName(text("Compare_Left_Name", "Left side"));
-    m_right->setAccessibleName(text("Compare_Right_Name", "Right side"));
-    m_readEcu = new QPushButton(text("Button_CMP_Read_Ecu", "Read ECU"), this);
+    m_left->setAccessibleName(text("Compare_Left_Name"));
+    m_right->setAccessibleName(text("Compare_Right_Name"));
+    m_readEcu = new QPushButton(text("Button_CMP_Read_Ecu"), this);
     m_readEcu->setObjectName(QStringLiteral("Button_CMP_Read_Ecu"));
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("Label_CMP_State"));
@@ -97,13 +97,13 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->verticalHeader()->hide();
-    m_list->setAccessibleName(text("Compare_List_Name", "Differences"));
-    m_pages->addTab(m_list, text("Compare_Count", "%1 difference(s)").arg(QString()));
+    m_list->setAccessibleName(text("Compare_List_Name"));
+    m_pages->addTab(m_list, text("Compare_Count").arg(QString()));
     auto *calibration = new QWidget(m_pages);
     auto *cl = new QVBoxLayout(calibration);
     m_map = grid("TableWidget_CMP_Map", calibration);
     m_map->setMaximumHeight(90);
-    m_map->setAccessibleName(text("Compare_Section_Map", "Calibration map"));
+    m_map->setAccessibleName(text("Compare_Section_Map"));
     cl->addWidget(m_map);
     auto *tables = new QTabWidget(calibration);
     tables->setObjectName(QStringLiteral("PageControl_CMP_Tables"));
@@ -116,40 +116,39 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
         tables->addTab(m_tables[i], table);
     }
     cl->addWidget(tables, 1);
-    m_pages->addTab(calibration, text("Compare_Section_Map", "Calibration map"));
+    m_pages->addTab(calibration, text("Compare_Section_Map"));
     outer->addWidget(m_pages, 1);
 
     auto *buttons = new QHBoxLayout;
-    const auto button = [this, buttons](const char *name, const char *fallback) {
-        auto *b = new QPushButton(text(name, fallback), this);
+    const auto button = [this, buttons](const char *name) {
+        auto *b = new QPushButton(text(name), this);
         b->setObjectName(QLatin1String(name));
         buttons->addWidget(b);
         return b;
     };
-    connect(button("Button_CMP_Take_Left", "Take left"), &QPushButton::clicked, this,
+    connect(button("Button_CMP_Take_Left"), &QPushButton::clicked, this,
             [this] { takeSelected(true); });
-    connect(button("Button_CMP_Take_Right", "Take right"), &QPushButton::clicked, this,
+    connect(button("Button_CMP_Take_Right"), &QPushButton::clicked, this,
             [this] { takeSelected(false); });
-    m_wholeSection = new QCheckBox(text("Button_CMP_Take_Section", "Take section"), this);
+    m_wholeSection = new QCheckBox(text("Button_CMP_Take_Section"), this);
     m_wholeSection->setObjectName(QStringLiteral("CheckBox_CMP_Section"));
     buttons->addWidget(m_wholeSection);
     buttons->addStretch();
-    connect(button("Button_CMP_Take_All_Ecu", "Take all from the ECU"), &QPushButton::clicked,
-            &m_compare, &CompareChannel::takeAllFromEcu);
-    connect(button("Button_CMP_Write_All_Ecu", "Write all to the ECU"), &QPushButton::clicked,
-            &m_compare, &CompareChannel::writeAllToEcu);
-    connect(button("Button_CMP_Export", "Export..."), &QPushButton::clicked, this,
-            &CompareWindow::chooseExport);
+    connect(button("Button_CMP_Take_All_Ecu"), &QPushButton::clicked, &m_compare,
+            &CompareChannel::takeAllFromEcu);
+    connect(button("Button_CMP_Write_All_Ecu"), &QPushButton::clicked, &m_compare,
+            &CompareChannel::writeAllToEcu);
+    connect(button("Button_CMP_Export"), &QPushButton::clicked, this, &CompareWindow::chooseExport);
     outer->addLayout(buttons);
     TabOrder::follow(this);
 
     connect(m_readEcu, &QPushButton::clicked, this, [this] {
         if (m_compare.readEcu())
-            m_state->setText(text("Compare_Reading", "Reading the ECU..."));
+            m_state->setText(text("Compare_Reading"));
         else if (!m_session.ecu().connection().EcuConnected())
-            m_state->setText(text("Compare_Not_Connected", "No ECU connected"));
+            m_state->setText(text("Compare_Not_Connected"));
         else
-            m_state->setText(text("Compare_Busy", "The ECU is busy, try again in a moment"));
+            m_state->setText(text("Compare_Busy"));
     });
     connect(&m_compare, &CompareChannel::ecuReadFinished, this, &CompareWindow::ecuReadFinished);
     for (QComboBox *box : {m_left, m_right})
@@ -167,8 +166,8 @@ CompareWindow::CompareWindow(KestroSession &session, QWidget *parent)
     showSides(QStringLiteral("program"), QStringLiteral("ecu"));
 }
 
-QString CompareWindow::text(const char *key, const char *fallback) const {
-    return m_compare.text(QLatin1String(key), QLatin1String(fallback));
+QString CompareWindow::text(const char *key) const {
+    return m_compare.text(QLatin1String(key));
 }
 
 void CompareWindow::reopen() {
@@ -184,16 +183,15 @@ void CompareWindow::buildSources() {
 void CompareWindow::fillSources(QComboBox *box, const QString &current) {
     m_filling = true;
     box->clear();
-    box->addItem(text("Compare_Program", "Program"), programSide());
-    box->addItem(text("Compare_Ecu", "ECU"), ecuSide());
+    box->addItem(text("Compare_Program"), programSide());
+    box->addItem(text("Compare_Ecu"), ecuSide());
     for (const QString &path : m_files)
         box->addItem(QFileInfo(path).fileName(), FilePrefix + path);
     const QLocale locale;
     for (const ConfigHistory::Copy &copy : m_compare.historyCopies())
-        box->addItem(text("Compare_History", "History %1")
-                         .arg(locale.toString(copy.when, QLocale::ShortFormat)),
+        box->addItem(text("Compare_History").arg(locale.toString(copy.when, QLocale::ShortFormat)),
                      HistoryPrefix + copy.path);
-    box->addItem(text("Compare_File", "File..."), ChooseFile);
+    box->addItem(text("Compare_File"), ChooseFile);
     const int at = box->findData(current);
     box->setCurrentIndex(at >= 0 ? at : 0);
     m_filling = false;
@@ -211,7 +209,7 @@ void CompareWindow::sideChosen(QComboBox *box) {
         return;
     }
     auto *dialog =
-        new QFileDialog(this, text("Compare_File", "File..."),
+        new QFileDialog(this, text("Compare_File"),
                         m_session.configFiles().loadDialogStart().folder, QStringLiteral("*.cfg"));
     dialog->setObjectName(QStringLiteral("OpenDialog_Compare"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -246,7 +244,7 @@ std::optional<ConfigSnapshot> CompareWindow::snapshot(const QString &side, QStri
         return m_compare.program();
     if (side == ecuSide()) {
         if (!m_compare.ecu())
-            *error = text("Compare_Not_Connected", "No ECU connected");
+            *error = text("Compare_Not_Connected");
         return m_compare.ecu();
     }
     const QString path = side.mid(side.indexOf(QLatin1Char(':')) + 1);
@@ -272,12 +270,10 @@ void CompareWindow::refresh() {
     if (!error.isEmpty())
         m_state->setText(error);
     else if (m_rows.isEmpty())
-        m_state->setText(text("Compare_Same", "No differences"));
+        m_state->setText(text("Compare_Same"));
     else
-        m_state->setText(
-            text("Compare_Count", "%1 difference(s)").arg(ConfigComparison::differing(m_rows)));
-    m_pages->setTabText(
-        0, text("Compare_Count", "%1 difference(s)").arg(ConfigComparison::differing(m_rows)));
+        m_state->setText(text("Compare_Count").arg(ConfigComparison::differing(m_rows)));
+    m_pages->setTabText(0, text("Compare_Count").arg(ConfigComparison::differing(m_rows)));
     showRows();
     showMap();
     showTables();
@@ -288,10 +284,9 @@ void CompareWindow::showRows() {
                                         m_rightData ? m_rightData->name : QString()};
     m_list->clearContents();
     m_list->setRowCount(int(m_rows.size()));
-    m_list->setHorizontalHeaderLabels({text("Compare_Column_Section", "Section"),
-                                       text("Compare_Column_Field", "Field"),
-                                       text("Compare_Column_Unit", "Unit"), sides.left, sides.right,
-                                       text("Compare_Column_Note", "Note")});
+    m_list->setHorizontalHeaderLabels({text("Compare_Column_Section"), text("Compare_Column_Field"),
+                                       text("Compare_Column_Unit"), sides.left, sides.right,
+                                       text("Compare_Column_Note")});
     for (int r = 0; r < m_rows.size(); ++r) {
         const ConfigDifference &d = m_rows.at(r);
         const QStringList texts{d.section, d.caption, d.unit,
@@ -410,7 +405,7 @@ bool CompareWindow::exportTo(const QString &path) {
 }
 
 void CompareWindow::chooseExport() {
-    auto *dialog = new QFileDialog(this, text("Button_CMP_Export", "Export..."),
+    auto *dialog = new QFileDialog(this, text("Button_CMP_Export"),
                                    m_session.configFiles().loadDialogStart().folder,
                                    QStringLiteral("CSV (*.csv);;Text (*.txt)"));
     dialog->setObjectName(QStringLiteral("SaveDialog_Compare"));
@@ -423,8 +418,7 @@ void CompareWindow::chooseExport() {
 
 void CompareWindow::ecuReadFinished(const QString &error) {
     if (!error.isEmpty()) {
-        m_state->setText(text("Compare_Read_Failed", "The ECU could not be read:") +
-                         QLatin1Char(' ') + error);
+        m_state->setText(text("Compare_Read_Failed") + QLatin1Char(' ') + error);
         return;
     }
     refresh();

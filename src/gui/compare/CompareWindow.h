@@ -57,7 +57,7 @@ private:
     void takeSelected(bool fromLeft);
     void chooseExport();
     void ecuReadFinished(const QString &error);
-    QString text(const char *key, const char *fallback) const;
+    QString text(const char *key) const;
 
     KestroSession &m_session;
     CompareChannel &m_compare;
