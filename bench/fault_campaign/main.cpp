@@ -182,6 +182,7 @@ private:
     bool waitUntil(const std::function<bool()> &done, int timeoutMs);
     void exchanges(int n);
     bool settled();
+    QStringList unsettled();
     void runOp(qint64 number, Op op);
     bool doOp(Op op);
     void startFault(Fault fault, int delayExchanges, int durationMs);
@@ -317,28 +318,39 @@ bool Campaign::setUp() {
     return waitUntil([this] { return connected(); }, 30000) && settled();
 }
 
-bool Campaign::settled() {
+// What still keeps the program from being idle and connected; empty when it is.
+QStringList Campaign::unsettled() {
     const ScriptEngine &engine = m_session->ecu().engine();
     // A password the ECU took while its answer was lost locks the program on reconnection;
     // the installer types it.
     EcuPassword &password = m_session->password().password();
-    const bool ok = waitUntil(
-        [&] {
-            if (password.locked() && !m_lastPassword.isEmpty())
-                password.check(m_lastPassword, true);
-            return connected() && !password.locked() && m_polls >= 3 &&
-                   !config().transferStatus().busy() && !m_session->calibration().busy() &&
-                   engine.RequestedOperation() == 0 &&
-                   !m_session->autoCalibration().run().running() &&
-                   !config().transmitNow().waiting() &&
-                   !config().transmitNow().Timer_Transmit_Save().isActive() &&
-                   !m_session->loader().LoaderMode();
-        },
-        SettleTimeoutMs);
+    if (password.locked() && !m_lastPassword.isEmpty())
+        password.check(m_lastPassword, true);
+    QStringList why;
+    const auto need = [&why](bool ok, const char *what) {
+        if (!ok)
+            why << QLatin1String(what);
+    };
+    need(connected(), "not connected");
+    need(!password.locked(), "password locked");
+    need(m_polls >= 3, "not polling");
+    need(!config().transferStatus().busy(), "configuration transfer busy");
+    need(!m_session->calibration().busy(), "calibration transfer busy");
+    need(engine.RequestedOperation() == 0, "operation requested");
+    need(!m_session->autoCalibration().run().running(), "auto-calibration running");
+    need(!config().transmitNow().waiting() &&
+             !config().transmitNow().Timer_Transmit_Save().isActive(),
+         "transmit-now pending");
+    need(!m_session->loader().LoaderMode(), "loader mode");
+    return why;
+}
+
+bool Campaign::settled() {
+    const bool ok = waitUntil([this] { return unsettled().isEmpty(); }, SettleTimeoutMs);
     // A few polls more: whatever was staged has gone out.
     if (ok)
         exchanges(4);
-    return ok && engine.RequestedOperation() == 0;
+    return ok && m_session->ecu().engine().RequestedOperation() == 0;
 }
 
 // The program's copy of what the ECU holds, side by side with the ECU's.
@@ -656,7 +668,8 @@ void Campaign::runOp(qint64 number, Op op) {
         ++m_reportedFailures;
     if (!settled()) {
         violation(number, op, fault,
-                  QStringLiteral("the program did not settle (connected, idle)"));
+                  QStringLiteral("the program did not settle (connected, idle): ") +
+                      unsettled().join(u", "));
         return;
     }
     check(number, op, fault, failure || faulted);
