@@ -18,10 +18,16 @@ mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -Isrc/core)
 read -r -a qt <<<"$(pkg-config --cflags --libs Qt6Core)"
 
+# Each target is one compiler run over its sources; they run side by side, one per core or
+# more, and a failed one fails the script.
+pids=()
+targets=()
 build() { # name, sources...
   local name=$1
   shift
-  clang++ "${flags[@]}" "$@" "${qt[@]}" -o "$out/$name"
+  clang++ "${flags[@]}" "$@" "${qt[@]}" -o "$out/$name" &
+  pids+=($!)
+  targets+=("$out/$name")
 }
 
 build fuzz_lng tests/fuzz/fuzz_lng.cpp src/core/settings/LanguageTable.cpp \
@@ -44,12 +50,35 @@ build fuzz_osc tests/fuzz/fuzz_osc.cpp src/core/scope/OscFileReader.cpp \
   src/core/scope/OscFileWriter.cpp src/core/scope/TraceSample.cpp src/core/scope/TraceScale.cpp \
   src/core/scope/TraceViewSettings.cpp src/core/scope/TraceValueText.cpp
 
-for target in "$out"/fuzz_*; do
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+# The targets run side by side too, one per core so each still gets its whole time; each
+# one's last lines are shown, and a finding (a non-zero exit) fails the script.
+fuzz() { # target
+  local target=$1 corpus dict=()
   corpus="$out/corpus_$(basename "$target")"
   mkdir -p "$corpus"
   cp -n Language/*.lng "$corpus/" 2>/dev/null || true
   [[ $target != *fuzz_cfg ]] || cp -n tests/fuzz/corpus_cfg/* "$corpus/" 2>/dev/null || true
-  dict=()
   [[ $target != *fuzz_cfg ]] || dict=(-dict=tests/fuzz/cfg.dict)
-  "$target" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 "$corpus" 2>&1 | tail -2
+  "$target" "${dict[@]}" -max_total_time="$seconds" -max_len=4096 "$corpus" >"$target.log" 2>&1
+}
+failed=0
+batch=$(nproc)
+for ((i = 0; i < ${#targets[@]}; i += batch)); do
+  running=("${targets[@]:i:batch}")
+  pids=()
+  for target in "${running[@]}"; do
+    fuzz "$target" &
+    pids+=($!)
+  done
+  for j in "${!running[@]}"; do
+    if wait "${pids[j]}"; then
+      tail -n 2 "${running[j]}.log"
+    else
+      failed=1
+      tail -n 40 "${running[j]}.log"
+    fi
+  done
 done
+exit "$failed"
