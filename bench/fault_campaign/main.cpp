@@ -333,7 +333,16 @@ QStringList Campaign::unsettled() {
     };
     need(connected(), "not connected");
     need(!password.locked(), "password locked");
-    need(m_polls >= 3, "not polling");
+    if (m_polls < 3) {
+        // Where the exchange script stands, for a program that stays connected yet never polls.
+        QStringList cells;
+        for (int i = 1; i <= 16; ++i)
+            cells << QString::number(engine.cells()[i]);
+        why << QStringLiteral("not polling (script position %1, wait %2, cells %3)")
+                   .arg(engine.position())
+                   .arg(engine.waitFlag())
+                   .arg(cells.join(u' '));
+    }
     need(!config().transferStatus().busy(), "configuration transfer busy");
     need(!m_session->calibration().busy(), "calibration transfer busy");
     need(engine.RequestedOperation() == 0, "operation requested");

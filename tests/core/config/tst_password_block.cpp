@@ -230,9 +230,13 @@ private slots:
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            // Another PC's entry, an unsalted hash and a plain password of older files.
+            // Another PC's entry, and the forms of older files: salted per entry, an unsalted
+            // hash (the store cut it to the key width) and a plain password.
             file.write("OTHERKEY                      2020.01.01 10:00:00 {kept}\r\n");
-            // The store cut the hash to the key width.
+            file.write(PasswordMemory::entrySaltedKey(QStringLiteral("salted"),
+                                                      QByteArray("\x01\x02\x03\x04\x05\x06"))
+                           .toLatin1() +
+                       " 2023.01.01 10:00:00 {per entry}\r\n");
             file.write(PasswordMemory::legacyHash(QStringLiteral("hashed")).left(29).toLatin1() +
                        " 2021.01.01 10:00:00 {old hash}\r\n");
             file.write("plain                         2022.01.01 10:00:00 {old entry}\r\n");
@@ -240,27 +244,62 @@ private slots:
         PasswordMemory memory(path);
         QVERIFY(!memory.isRemembered(QStringLiteral("nope")));
         QVERIFY(memory.remember(QStringLiteral("secret1"), QStringLiteral("note")));
-        QVERIFY(memory.isRemembered(QStringLiteral("secret1")));
-        QVERIFY(memory.isRemembered(QStringLiteral("hashed")));
-        QVERIFY(memory.isRemembered(QStringLiteral("plain")));
+        QVERIFY(memory.remember(QStringLiteral("secret2"), QStringLiteral("note")));
+        for (const char *password : {"secret1", "secret2", "salted", "hashed", "plain"})
+            QVERIFY2(memory.isRemembered(QLatin1String(password)), password);
         // Used old-form entries were rewritten; still remembered afterwards.
         QVERIFY(memory.isRemembered(QStringLiteral("plain")));
+        QVERIFY(memory.isRemembered(QStringLiteral("salted")));
+        QVERIFY(!memory.isRemembered(QStringLiteral("secret3")));
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("OTHERKEY"));
         QVERIFY(text.contains("{old entry}"));
-        for (const char *secret : {"secret1", "hashed", "plain"}) {
+        QVERIFY(text.contains("{per entry}"));
+        for (const char *secret : {"secret1", "secret2", "salted", "hashed", "plain"}) {
             QVERIFY2(!text.toLower().contains(secret), secret);
             QVERIFY(!text.toLower().contains(
                 PasswordMemory::legacyHash(QLatin1String(secret)).left(20).toLatin1()));
         }
-        QCOMPARE(text.count("\r\nPB16$") + int(text.startsWith("PB16$")), 3);
-        // Each key fits the file's key width whole.
-        for (const QByteArray &line : text.split('\n'))
-            if (line.startsWith("PB16$"))
+        // One salt for the whole file, so a check is one derivation whatever the file holds;
+        // each key fits the file's key width whole.
+        int passwords = 0;
+        int salts = 0;
+        for (const QByteArray &line : text.split('\n')) {
+            if (line.startsWith("PF16$")) {
+                ++passwords;
                 QCOMPARE(line.indexOf(' '), 29);
+            }
+            salts += line.startsWith("PS$") ? 1 : 0;
+            QVERIFY(!line.startsWith("PB"));
+        }
+        QCOMPARE(passwords, 5);
+        QCOMPARE(salts, 1);
+    }
+
+    // A damaged salt entry cannot check the keys made with it; the next remember starts anew.
+    void damagedSaltStartsAnew() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Passwords.txt"));
+        PasswordMemory memory(path);
+        QVERIFY(memory.remember(QStringLiteral("first"), QString()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray text = file.readAll();
+        const qsizetype salt = text.indexOf("PS$");
+        QVERIFY(salt >= 0);
+        text[salt + 3] = '1'; // not a base32 letter
+        file.resize(0);
+        file.write(text);
+        file.close();
+
+        QVERIFY(!memory.isRemembered(QStringLiteral("first")));
+        QVERIFY(memory.remember(QStringLiteral("second"), QString()));
+        QVERIFY(memory.isRemembered(QStringLiteral("second")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("PS$"), 1);
     }
 
     void unreadableFileIsNotOverwritten() {
