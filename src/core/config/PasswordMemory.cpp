@@ -132,10 +132,6 @@ bool legacyMatches(const QString &key, const QString &password) {
            key.compare(password, Qt::CaseInsensitive) == 0;
 }
 
-bool olderFormMatches(const QString &key, const QString &password) {
-    return entrySaltedMatches(key, password) || legacyMatches(key, password);
-}
-
 QString timeStamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
 }
@@ -192,7 +188,7 @@ bool PasswordMemory::isRemembered(const QString &password) {
         }
     }
     for (const QString &key : keys) {
-        if (olderFormMatches(key, password)) {
+        if (entrySaltedMatches(key, password) || legacyMatches(key, password)) {
             // Replaced in place, so no trace of the password stays in the file.
             const Key_Store::Entry entry = store.Store_Find(key).value_or(Key_Store::Entry{});
             store.Store_Delete(key);
@@ -210,9 +206,11 @@ bool PasswordMemory::remember(const QString &password, const QString &note) {
     Key_Store store(m_codePage);
     if (!store.Store_Open_Or_New(m_path))
         return false;
+    // An entry salted per entry is left as it is: finding it would cost a key derivation per
+    // such entry, and the current key is found first from now on.
     const QString key = currentKey(store, password);
     for (const QString &k : store.keys()) {
-        if (k.compare(key, Qt::CaseInsensitive) == 0 || olderFormMatches(k, password))
+        if (k.compare(key, Qt::CaseInsensitive) == 0 || legacyMatches(k, password))
             store.Store_Delete(k);
     }
     store.Store_Set(key, timeStamp(), note);

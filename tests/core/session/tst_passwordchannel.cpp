@@ -8,6 +8,7 @@
 #include "session/PasswordChannel.h"
 #include "settings/Settings_Class.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +151,32 @@ private slots:
         QCOMPARE(again.password().block().password, QStringLiteral("pw1"));
         QVERIFY(!again.password().locked());
         QVERIFY(windowsAgain.isEmpty());
+    }
+
+    // Found by the fault campaign (seed 8, op 352): a check derived a key per remembered
+    // password on the interface thread, so with dozens of cars in the file each connection froze
+    // for seconds and the watchdog dropped it again.
+    void rememberedAmongManyUnlocksWithoutDroppingTheLine() {
+        Bench bench;
+        PasswordMemory &memory = bench.session.password().memory();
+        QFile file(memory.path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Other cars, in the older form salted per entry: each costs a key derivation when
+        // read, and no check of a remembered password reads them any more.
+        for (int i = 0; i < 300; ++i) {
+            QByteArray key = "PB16$" + QByteArray(22, 'A');
+            key += char('A' + i / 26);
+            key += char('A' + i % 26);
+            file.write(key + " 2025.01.01 10:00:00 {car}\r\n");
+        }
+        file.close();
+        QVERIFY(memory.remember(QStringLiteral("pw1"), QStringLiteral("Ann")));
+        bench.sim.setPassword(protectedBlock().payload());
+        QSignalSpy windows(&bench.password(), &EcuPassword::windowRequested);
+        QVERIFY(bench.connectAndPoll());
+        QVERIFY(!bench.password().locked());
+        QVERIFY(windows.isEmpty());
+        QCOMPARE(bench.commands.count(ReadIdent), 1);
     }
 
     void checkPasswordSettingWarnsWithoutPassword() {
