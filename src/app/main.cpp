@@ -25,12 +25,15 @@ int main(int argc, char *argv[]) {
     std::unique_ptr<KestroSession> session;
     std::unique_ptr<TForm_KestroGAS> window;
     // Closing from outside (a newer copy, SIGTERM, SIGINT) runs the window's shutdown, but
-    // never waits for a question nobody may be there to answer.
+    // never waits for a question nobody may be there to answer. Asked before the window
+    // exists, the program ends without making it.
+    bool closing = false;
     const auto closeProgram = [&] {
+        closing = true;
         if (window)
             window->closeWithoutQuestion();
         else
-            app.quit();
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     };
 
     TerminationSignals termination;
@@ -39,9 +42,15 @@ int main(int argc, char *argv[]) {
     SingleInstance instance(state.programName());
     QObject::connect(&instance, &SingleInstance::closeRequested, &app, closeProgram);
     QObject::connect(&instance, &SingleInstance::ready, &app, [&] {
+        if (closing)
+            return;
         session = std::make_unique<KestroSession>(state);
         session->load();
         window = std::make_unique<TForm_KestroGAS>(*session);
+        // Once the main window has shut down, a side window still open (the port search at
+        // start) must not keep the program running.
+        QObject::connect(window.get(), &TForm_KestroGAS::shuttingDown, &app,
+                         &QCoreApplication::quit, Qt::QueuedConnection);
         new MainWindowWiring(*session, *window);
         window->startUp();
         window->showFromSettings();

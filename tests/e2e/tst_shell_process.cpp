@@ -73,6 +73,24 @@ private slots:
         QCOMPARE(secret->value, QString());
     }
 
+    // The port search at start shows a window of its own; SIGTERM then closed the main window
+    // but left the program running for that one.
+    void sigtermWhileSearchingThePortsEndsTheProgram() {
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("Search_Port                  True {}\r\n"
+                  "Simulator_ON                 True {}\r\n"
+                  "Port_Name                    SIM {}\r\n");
+        ini.close();
+        auto program = start();
+        QVERIFY(program->waitForStarted());
+        QVERIFY(waitUntilRunning(1));
+        ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+        QVERIFY(program->waitForFinished(StartMs));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+    }
+
     void newestCopyWins() {
         auto first = start();
         QVERIFY(first->waitForStarted());
